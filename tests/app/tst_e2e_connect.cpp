@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "command.h"
+#include "expected_requests.h"
 #include "globals.h"
 #include "iofile.h"
 #include "menu_connect.h"
@@ -48,121 +49,6 @@ W *child(QWidget *window, const char *name)
 bool shown(QWidget *window, const char *name) { return !child(window, name)->isHidden(); }
 
 constexpr int Dev = 0xA;
-
-// Layout p1 register counts of the channel settings (from 0x0102) and of the
-// device inputs (from 0x0011) for the models under test.
-constexpr int P1ChannelSettings = 55;
-constexpr int P1DeviceInputs = 9;
-
-// The documented reads of a first-protocol detector's full read.
-QVector<WireRequest> fullReadP0(int code, int channels)
-{
-    QVector<WireRequest> r;
-    switch (code) {
-    case 411:
-    case 412:
-        r << T(3, 0, 0x0100, 82) << T(3, 0, 0x0220, 4) << T(4, Dev, 0x00F6, 20) << T(3, Dev, 0x0210, 6);
-        break;
-    case 404:
-    case 405:
-    case 406:
-        for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0100, 82) << T(3, k, 0x0220, 4);
-        r << T(4, Dev, 0x00F6, 41) << T(3, Dev, 0x0210, 6);
-        break;
-    case 420:
-    case 421:
-        for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0100, 82) << T(3, k, 0x0160, 20) << T(3, k, 0x0220, 4) << T(4, k, 0x0020, 13);
-        r << T(3, Dev, 0x0210, 6);
-        break;
-    }
-    return r;
-}
-
-// Layout p1 parameter-set read: mode 0 is the full read, mode 1 the refresh
-// with the clock write.
-QVector<WireRequest> readParamP1(int mode, bool inputsOnly, int channels)
-{
-    QVector<WireRequest> r;
-    if (mode == 1) {
-        r << T(16, Dev, 0x00FE, 4);
-        for (int k = 0; k < channels; ++k) {
-            if (!inputsOnly)
-                r << T(3, k, 0x0102, P1ChannelSettings) << T(3, k, 0x0150, 60) << T(3, k, 0x0300, 2);
-            r << T(4, k, 0x0020, 28);
-        }
-        r << T(3, Dev, 0x0200, 7) << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 4)
-          << T(4, Dev, 0x0011, P1DeviceInputs);
-    } else {
-        for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0102, P1ChannelSettings) << T(3, k, 0x0150, 60) << T(3, k, 0x0300, 2)
-              << T(4, k, 0x0020, 28);
-        r << T(3, Dev, 0x00FE, 4) << T(3, Dev, 0x0200, 7) << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 4)
-          << T(4, Dev, 0x0011, P1DeviceInputs);
-    }
-    r << T(4, Dev, 0x0060, 3) << T(3, Dev, 0x0310, 2);
-    return r;
-}
-
-// The documented requests of one refresh of `tab`; `extra` tells which
-// channels' display format asks for register 0x0125.
-QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,
-                             const QVector<bool> &extra)
-{
-    QVector<WireRequest> r;
-    r << T(4, Dev, 0x0010, 1) << T(4, Dev, 0x0999, 1);
-    if (layout == 1) {
-        r << readParamP1(1, autoOn, channels);
-    } else {
-        r << ((code == 411 || code == 412) ? T(16, 0, 0x0100, 2) : T(16, 0, 0x00FE, 4));
-        switch (code) {
-        case 411:
-        case 412:
-            for (int k = 0; k < channels; ++k)
-                r << T(3, k, 0x0100, 82) << T(3, k, 0x0220, 4);
-            r << T(3, Dev, 0x0210, 6) << T(4, Dev, 0x0020, 2) << T(4, Dev, 0x00F6, 20);
-            break;
-        case 404:
-        case 405:
-        case 406:
-            for (int k = 0; k < channels; ++k) {
-                if (!autoOn)
-                    r << T(3, k, 0x0100, 82);
-                if (extra.value(k))
-                    r << T(3, k, 0x0125, 1);
-            }
-            r << T(3, Dev, 0x0220, 2) << T(4, Dev, 0x0030, 8) << T(4, Dev, 0x00F6, 41);
-            if (tab == 4)
-                r << T(3, Dev, 0x0210, 6);
-            if (tab == 5 || tab == 6)
-                r << T(3, Dev, 0x0210, 6) << T(4, Dev, 0x0020, 8);
-            break;
-        case 420:
-        case 421:
-            for (int k = 0; k < channels; ++k) {
-                if (!autoOn)
-                    r << T(3, k, 0x0100, 82) << T(3, k, 0x0160, 20) << T(3, k, 0x0202, 1);
-                if (extra.value(k))
-                    r << T(3, k, 0x0125, 1);
-                r << T(4, k, 0x0020, 13);
-            }
-            r << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 2) << T(4, Dev, 0x0011, 5);
-            break;
-        }
-    }
-    r << T(3, Dev, 0x0700, 1);
-    return r;
-}
-
-// Channels whose display format (layout p0) asks for register 0x0125.
-QVector<bool> extraReads(const Command &cmd)
-{
-    QVector<bool> extra;
-    for (int k = 0; k < 10; ++k)
-        extra << (cmd.protocol_version == 0 && (cmd.p0.channel[k].display_format & 0x0800) != 0);
-    return extra;
-}
 
 } // namespace
 
@@ -289,12 +175,11 @@ private slots:
 
         // On the wire: the model read of the dialog, the full read of the
         // rebuild and one refresh of tab 0, each transaction once.
-        QVector<WireRequest> expected;
-        expected << T(4, Dev, 0x0010, 1) << T(4, Dev, 0x0999, 1) << T(3, Dev, 0x0700, 1);
-        expected << (layout == 1 ? readParamP1(0, false, channels) : fullReadP0(code, channels));
-        expected << refresh(code, layout, channels, 0, false, extraReads(*cmd));
+        const QVector<WireRequest> wanted = QVector<WireRequest>{T(4, Dev, 0x0010, 1)}
+            + expected::fullRead(code, layout, channels)
+            + expected::refresh(code, layout, channels, 0, false, expected::extraReads(*cmd));
         const QVector<WireRequest> sent = wireRequests(sim->log());
-        QCOMPARE(toStrings(sent), toStrings(expected));
+        QCOMPARE(toStrings(sent), toStrings(wanted));
         QVERIFY(activCount(sim->log()) >= 1);
         QVERIFY(!sawDeactiv(sim->log()));
 
@@ -430,10 +315,8 @@ private slots:
         }
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
         // Identified and fully read; no refresh follows without a look.
-        QVector<WireRequest> expected;
-        expected << T(4, Dev, 0x0010, 1) << T(4, Dev, 0x0999, 1) << T(3, Dev, 0x0700, 1)
-                 << readParamP1(0, false, 10);
-        QCOMPARE(toStrings(wireRequests(sim->log())), toStrings(expected));
+        const QVector<WireRequest> wanted = QVector<WireRequest>{T(4, Dev, 0x0010, 1)} + expected::fullRead(430, 1, 10);
+        QCOMPARE(toStrings(wireRequests(sim->log())), toStrings(wanted));
     }
 };
 
