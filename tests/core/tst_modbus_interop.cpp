@@ -4,15 +4,20 @@
 // side. It proves the frames, CRCs, framing by silence and exception replies
 // agree with a standard slave, and that the 5-byte pre-send does no harm.
 #include "link_test_command.h"
+#include "rtu_request_framer.h"
 
 #include <QtTest>
 
 #include <modbus.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +30,15 @@ constexpr int kHoldingCount = 16;
 constexpr int kInputStart = 0xA010;   // device page, input registers
 constexpr int kInputCount = 8;
 
+// libmodbus reads a frame in the pieces its function code announces, so when
+// the pre-send and the request reach it in one read (its thread held off the
+// processor for the 20 ms between them) it takes the pre-send plus the
+// request's first bytes for one broken frame and loses the request. The
+// server therefore runs in one thread that cuts what arrives on the line into
+// frames first (as a detector's stack does: by length and CRC, and by silence
+// for anything else) and hands libmodbus one frame at a time through a socket
+// pair, letting it finish with each, the broken pre-send included, before the
+// next.
 class ModbusRtuServer
 {
 public:
@@ -41,10 +55,14 @@ public:
         tcgetattr(slave_, &tio);
         cfmakeraw(&tio);
         tcsetattr(slave_, TCSANOW, &tio);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair_) != 0)
+            return;
+        fcntl(pair_[0], F_SETFL, fcntl(pair_[0], F_GETFL) | O_NONBLOCK);
 
         ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
         modbus_set_slave(ctx_, kSlaveAddress);
-        modbus_set_socket(ctx_, master_);
+        modbus_set_socket(ctx_, pair_[1]);
         // A standard slave drops a frame interrupted by silence: here after
         // 5 ms without the next byte.
         modbus_set_byte_timeout(ctx_, 0, 5000);
@@ -67,30 +85,21 @@ public:
             modbus_mapping_free(mapping_);
         if (ctx_)
             modbus_free(ctx_); // not modbus_close: the descriptor is ours
+        for (int fd : pair_)
+            if (fd >= 0)
+                ::close(fd);
         if (slave_ >= 0)
             ::close(slave_);
         if (master_ >= 0)
             ::close(master_);
     }
 
-    bool isReady() const { return ctx_ && mapping_ && slave_ >= 0; }
+    bool isReady() const { return ctx_ && mapping_ && slave_ >= 0 && pair_[0] >= 0; }
 
     void start()
     {
         running_ = true;
-        thread_ = std::thread([this] {
-            quint8 query[MODBUS_RTU_MAX_ADU_LENGTH];
-            while (running_) {
-                const int rc = modbus_receive(ctx_, query);
-                // Broken frames (the pre-send among them) and idle periods
-                // come back as errors; the server just listens again.
-                if (rc > 0) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    modbus_reply(ctx_, query, rc, mapping_);
-                    ++requestsServed;
-                }
-            }
-        });
+        thread_ = std::thread([this] { run(); });
     }
 
     quint16 holding(int reg)
@@ -103,8 +112,61 @@ public:
     std::atomic<int> requestsServed{0};
 
 private:
+    void run()
+    {
+        raiseDetectorThreadPriority();
+        RtuRequestFramer framer;
+        while (running_) {
+            pollfd pfd{master_, POLLIN, 0};
+            const int ready = ::poll(&pfd, 1, framer.hasPending() ? 5 : 10);
+            if (ready > 0 && (pfd.revents & POLLIN)) {
+                char buffer[512];
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n > 0)
+                    for (const QByteArray &frame : framer.feed(QByteArray(buffer, int(n))))
+                        serve(frame);
+                continue;
+            }
+            if (ready == 0 && framer.hasPending())
+                for (const QByteArray &frame : framer.flush())
+                    serve(frame);
+        }
+    }
+
+    // Hands one frame to libmodbus and passes its reply, if any, to the line.
+    void serve(const QByteArray &frame)
+    {
+        if (::write(pair_[0], frame.constData(), size_t(frame.size())) != frame.size())
+            return;
+        // libmodbus may take a broken frame in several tries; it is done when
+        // nothing of the frame is left unread.
+        int unread = frame.size();
+        while (unread > 0) {
+            quint8 query[MODBUS_RTU_MAX_ADU_LENGTH];
+            const int rc = modbus_receive(ctx_, query);
+            if (rc > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                modbus_reply(ctx_, query, rc, mapping_);
+                ++requestsServed;
+            }
+            if (ioctl(pair_[1], FIONREAD, &unread) != 0)
+                unread = 0;
+        }
+        char reply[512];
+        ssize_t n;
+        while ((n = ::read(pair_[0], reply, sizeof reply)) > 0)
+            for (ssize_t sent = 0; sent < n;) {
+                const ssize_t w = ::write(master_, reply + sent, size_t(n - sent));
+                if (w > 0)
+                    sent += w;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+    }
+
     int master_ = -1;
     int slave_ = -1;
+    int pair_[2] = {-1, -1};
     modbus_t *ctx_ = nullptr;
     modbus_mapping_t *mapping_ = nullptr;
     std::atomic<bool> running_{false};

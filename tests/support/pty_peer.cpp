@@ -1,6 +1,7 @@
 #include "pty_peer.h"
 
 #include "crc16.h"
+#include "rtu_request_framer.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -127,22 +128,43 @@ QByteArray PtyPeer::withCrc(const QByteArray &frame)
 
 void PtyPeer::run()
 {
-    Frame current;
+    // A whole request (by its length and CRC) is a frame as soon as its last
+    // byte is in, as for a detector; anything else (the pre-send, a broken
+    // frame) ends at a silence of frameGapMs. Bytes read together are still
+    // cut into their frames, so a peer held off the processor counts every
+    // request.
+    raiseDetectorThreadPriority();
+    RtuRequestFramer framer;
+    qint64 firstByteUs = 0;
+    qint64 lastByteUs = 0;
+    auto deliver = [&](const QByteArray &bytes) {
+        Frame frame{bytes, firstByteUs, lastByteUs};
+        firstByteUs = lastByteUs;
+        Responder responder;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            frames_.append(frame);
+            responder = responder_;
+        }
+        if (responder)
+            sendReply(responder(bytes));
+    };
     while (running_) {
         pollfd pfd{master_, POLLIN, 0};
         // While a frame is open, a silence of frameGapMs ends it; otherwise
         // wake up now and then to notice stop().
-        const int timeout = current.bytes.isEmpty() ? 10 : frameGapMs_;
+        const int timeout = framer.hasPending() ? frameGapMs_ : 10;
         const int ready = ::poll(&pfd, 1, timeout);
         if (ready > 0 && (pfd.revents & POLLIN)) {
             char buffer[4096];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
                 const qint64 now = nowUs();
-                if (current.bytes.isEmpty())
-                    current.firstByteUs = now;
-                current.lastByteUs = now;
-                current.bytes.append(buffer, int(n));
+                if (!framer.hasPending())
+                    firstByteUs = now;
+                lastByteUs = now;
+                for (const QByteArray &frame : framer.feed(QByteArray(buffer, int(n))))
+                    deliver(frame);
             }
             continue;
         }
@@ -151,18 +173,9 @@ void PtyPeer::run()
             // open); avoid spinning.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (ready == 0 && !current.bytes.isEmpty()) {
-            Responder responder;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                frames_.append(current);
-                responder = responder_;
-            }
-            const QByteArray request = current.bytes;
-            current = Frame();
-            if (responder)
-                sendReply(responder(request));
-        }
+        if (ready == 0 && framer.hasPending())
+            for (const QByteArray &frame : framer.flush())
+                deliver(frame);
     }
 }
 

@@ -2,10 +2,14 @@
 //
 // The program under test opens slavePath() as its serial port (QSerialPort
 // accepts the path as port name). The peer runs its own thread: it reads the
-// master side with poll(), cuts the incoming bytes into frames at a silence of
-// frameGapMs (as a detector does, so a 5-byte pre-send followed by the request
-// 20 ms later is seen as two frames), records every frame with timestamps,
-// and answers each frame with whatever the responder returns for it.
+// master side with poll() and cuts the incoming bytes into frames as a
+// detector does: a whole request (its function's length, CRC correct) ends
+// with its last byte, anything else (the 5-byte pre-send, a broken frame) at a
+// silence of frameGapMs. Bytes that arrive together are still cut into their
+// frames (RtuRequestFramer), so a peer that the machine's load held off the
+// processor sees the pre-send and the request, or two attempts, as separate
+// frames. It records every frame with timestamps and answers each with
+// whatever the responder returns for it.
 //
 //     PtyPeer peer;
 //     peer.setResponder([](const QByteArray &request) {
