@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
-# Only what is missing is installed; apt-get runs through sudo when not root.
+# Installs the Debian packages the build, the program, the tests and the
+# benchmarks need, on a bare Debian 12. Only what is missing is installed;
+# apt-get runs through sudo when not root. scripts/fresh-root-test proves the
+# list complete on a bare root.
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qtbase5-dev libqt5serialport5-dev qttools5-dev-tools
+  qtbase5-dev libqt5serialport5-dev qttools5-dev qttools5-dev-tools
   libxlsxwriter-dev libmodbus-dev
   fonts-croscore xvfb xauth
   python3 python3-openpyxl
