@@ -60,6 +60,8 @@ private slots:
     void singleBitRegisters();
     void alarmStatusBits_data();
     void alarmStatusBits();
+    void statusCopyMirrorsChannelBlock_data();
+    void statusCopyMirrorsChannelBlock();
     void exposureSignalRaisesAlarm();
     void seededConfigurationIsBelievable();
     void faultKinds_data();
@@ -403,6 +405,42 @@ void tst_sim::alarmStatusBits()
     const Words w = SimLine::replyWords(line.transact(SimLine::readRequest(kAddr, quint8(function), page, reg, 1)));
     QCOMPARE(w.size(), 1);
     QCOMPARE(int(w[0] & 0x3F), expected);
+}
+
+// Layout p1 repeats a channel's flags, status and alarm words (input
+// registers 0x0026-0x002A) and its zero ADC value (0x002C) at 0x0226-0x022A
+// and 0x022C. The copy must show what the channel block shows, also for a
+// channel in alarm.
+void tst_sim::statusCopyMirrorsChannelBlock_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("status");  // alarm bits of the status word at 0x0028
+
+    QTest::newRow("404 CO 150 ppm, channel 0") << QStringList{"--model", "404", "--gas", "0=150"} << 0 << 0x03;
+    QTest::newRow("404 O2 18 %, channel 2") << QStringList{"--model", "404", "--gas", "2=18"} << 2 << 0x01;
+    QTest::newRow("420 H2S 25 ppm, channel 1") << QStringList{"--model", "420", "--gas", "1=25"} << 1 << 0x03;
+}
+
+void tst_sim::statusCopyMirrorsChannelBlock()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, channel);
+    QFETCH(int, status);
+    START_SIM(sim, line, options);
+    const Words block = SimLine::replyWords(line.transact(SimLine::readRequest(kAddr, 4, channel, 0x0026, 7)));
+    const Words copy = SimLine::replyWords(line.transact(SimLine::readRequest(kAddr, 4, channel, 0x0226, 7)));
+    QCOMPARE(block.size(), 7);
+    QCOMPARE(copy.size(), 7);
+    QCOMPARE(int(block[2] & 0x3F), status);
+    QCOMPARE(int(copy[2] & 0x3F), status);
+    // 0x022B is a live value; the others are the same registers.
+    for (int i : {0, 1, 2, 3, 4, 6})
+        QVERIFY2(copy[i] == block[i], qPrintable(QStringLiteral("0x%1: %2 against %3")
+                                                     .arg(0x0226 + i, 4, 16, QLatin1Char('0'))
+                                                     .arg(copy[i], 4, 16, QLatin1Char('0'))
+                                                     .arg(block[i], 4, 16, QLatin1Char('0'))));
+    QVERIFY(block[6] != 0);  // a zero ADC value is seeded
 }
 
 void tst_sim::exposureSignalRaisesAlarm()

@@ -16,8 +16,13 @@ void RegisterFile::define(RegKind kind, quint8 page, quint16 reg, quint16 block,
 void RegisterFile::alias(RegKind kind, quint8 page, quint16 reg, quint16 block,
                          const RegAddress &target, Access access)
 {
-    const quint32 slot = addressKey(target.kind, target.page, target.reg);
-    m_cells.insert(addressKey(kind, page, reg), Cell{slot, block, access, -1});
+    // A target that is itself a copy of other storage (an input register
+    // mirroring a holding register) is followed to that storage, so that the
+    // new cell shows what the target shows.
+    const Cell *shown = cell(target.kind, target.page, target.reg);
+    const quint32 slot = shown ? shown->slot : addressKey(target.kind, target.page, target.reg);
+    const qint8 bit = shown ? shown->bit : qint8(-1);
+    m_cells.insert(addressKey(kind, page, reg), Cell{slot, block, access, bit});
     if (!m_storage.contains(slot))
         m_storage.insert(slot, 0);
 }

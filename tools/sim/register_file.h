@@ -67,7 +67,8 @@ public:
     // Defines the cell at (kind, page, reg) with its own storage.
     void define(RegKind kind, quint8 page, quint16 reg, quint16 block,
                 Access access = Access::ReadWrite);
-    // Defines a cell that shares the storage of another address.
+    // Defines a cell that shares the storage of another address (the
+    // storage behind it, when that address is itself an alias).
     void alias(RegKind kind, quint8 page, quint16 reg, quint16 block,
                const RegAddress &target, Access access = Access::ReadWrite);
     // Defines a cell that shows one bit of another address's storage.
