@@ -32,8 +32,6 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
               "device image floats are IEEE 754 single precision");
 
-class QProgressDialog;
-
 // ---------------------------------------------------------------------------
 // Layout p0 (first protocol)
 // ---------------------------------------------------------------------------
@@ -411,7 +409,6 @@ struct DeviceImage
     QString login_password;
     quint8 login_done = 0;
     quint8 factory_password_ok = 0;
-    QProgressDialog *progress_dialog = nullptr; // modal dialog of long jobs
     qint16 current_channel = 0;          // channel edited by the settings pages
     qint16 protocol_version = 1;         // 0 = layout p0, 1 = layout p1
     quint16 device_code = 0;             // model code, 0 = no device

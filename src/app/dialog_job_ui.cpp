@@ -1,0 +1,78 @@
+#include "dialog_job_ui.h"
+
+#include "globals.h"
+#include "mainwindow.h"
+
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+
+DialogJobUi::DialogJobUi(QWidget *parent) : m_parent(parent) {}
+
+DialogJobUi::~DialogJobUi() { close(); }
+
+QWidget *DialogJobUi::parentWidget() const
+{
+    return m_parent ? m_parent : static_cast<QWidget *>(MainWindow_ptr);
+}
+
+void DialogJobUi::ProgressDialogInit(const QString &label, const QString &cancelText, int minimum, int maximum)
+{
+    delete progress_dialog;
+    progress_dialog = new QProgressDialog(label, cancelText, minimum, maximum, parentWidget());
+    progress_dialog->setBar(new QProgressBar(progress_dialog));
+    progress_dialog->setRange(minimum, maximum);
+    progress_dialog->setWindowModality(Qt::WindowModal);
+    progress_dialog->setWindowTitle(tr("Пожалуйста подождите"));
+    progress_dialog->setWindowFlags(progress_dialog->windowFlags() & ~Qt::WindowMinimizeButtonHint
+                                    & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    const QRect geometry = progress_dialog->geometry();
+    progress_dialog->setMinimumSize(geometry.width(), geometry.height());
+    progress_dialog->setMaximumSize(geometry.width(), geometry.height());
+}
+
+void DialogJobUi::open(const QString &label, const QString &cancelText, int minimum, int maximum)
+{
+    m_cancelled = false;
+    ProgressDialogInit(label, cancelText, minimum, maximum);
+}
+
+void DialogJobUi::close()
+{
+    if (!progress_dialog)
+        return;
+    m_cancelled = progress_dialog->wasCanceled();
+    progress_dialog->close();
+    // Each job has a dialog of its own; a finished one is released at once.
+    delete progress_dialog;
+}
+
+void DialogJobUi::processEvents() { QCoreApplication::processEvents(); }
+
+void DialogJobUi::setValue(int value)
+{
+    if (progress_dialog)
+        progress_dialog->setValue(value);
+}
+
+void DialogJobUi::setLabel(const QString &text)
+{
+    if (progress_dialog)
+        progress_dialog->setLabelText(text);
+}
+
+bool DialogJobUi::cancelled() const
+{
+    return progress_dialog ? progress_dialog->wasCanceled() : m_cancelled;
+}
+
+void DialogJobUi::showError(const QString &title, const QString &text)
+{
+    QMessageBox::critical(parentWidget(), title, text);
+}
+
+bool DialogJobUi::ask(const QString &title, const QString &question)
+{
+    return QMessageBox::question(parentWidget(), title, question, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}

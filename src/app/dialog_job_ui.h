@@ -1,0 +1,45 @@
+// The program's face of a long job: a window-modal progress dialog over the
+// main window, and message boxes for failures and questions.
+#pragma once
+
+#include "job_ui.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+class QProgressDialog;
+class QWidget;
+
+class DialogJobUi : public JobUi
+{
+    Q_DECLARE_TR_FUNCTIONS(DialogJobUi)
+public:
+    // `parent` carries the dialogs; null: the main window.
+    explicit DialogJobUi(QWidget *parent = nullptr);
+    ~DialogJobUi() override;
+    DialogJobUi(const DialogJobUi &) = delete;
+    DialogJobUi &operator=(const DialogJobUi &) = delete;
+
+    void open(const QString &label, const QString &cancelText, int minimum, int maximum) override;
+    void close() override;
+    void processEvents() override;
+    void setValue(int value) override;
+    void setLabel(const QString &text) override;
+    bool cancelled() const override;
+    void showError(const QString &title, const QString &text) override;
+    bool ask(const QString &title, const QString &question) override;
+
+    // Creates the progress dialog of a job and keeps it in progress_dialog:
+    // window-modal, titled "Пожалуйста подождите", without minimise,
+    // maximise and help buttons, fixed to the size it is created with.
+    void ProgressDialogInit(const QString &label, const QString &cancelText, int minimum, int maximum);
+
+    // The dialog of the running job; null while none runs.
+    QPointer<QProgressDialog> progress_dialog;
+
+private:
+    QWidget *parentWidget() const;
+
+    QWidget *m_parent;
+    bool m_cancelled = false;  // the cancel state of the last job, once its dialog is gone
+};
