@@ -2,6 +2,7 @@
 // retried until a good reply arrives. Everything blocks the calling thread and
 // no events are processed inside a transaction.
 #include "command.h"
+#include "link_log.h"
 
 #include <QElapsedTimer>
 #include <chrono>
@@ -166,6 +167,7 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
     for (int attempt = 0; attempt < profile.attempts; ++attempt) {
         if (profile.preSend == LinkProfile::PreSendEveryAttempt)
             SendPreSend(profile);
+        LinkAttemptLog log(port, tx_buffer, frame_length, attempt + 1, profile.attempts, result);
 
         port.clear();
         port.write(reinterpret_cast<const char *>(tx_buffer), frame_length);
@@ -179,6 +181,7 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
         }
 
         const int length = ReceiveReply(profile.firstByteTimeoutMs, profile.interChunkTimeoutMs);
+        log.reply(rx_buffer, length);
         const qint64 elapsed = timer.elapsed();
         if (length == 0) {
             result = kResultNoReply;
