@@ -247,6 +247,13 @@
     </message>
 </context>
 <context>
+    <name>DialogJobUi</name>
+    <message>
+        <source>Пожалуйста подождите</source>
+        <translation>Please wait</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>

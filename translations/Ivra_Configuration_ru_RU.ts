@@ -247,6 +247,13 @@
     </message>
 </context>
 <context>
+    <name>DialogJobUi</name>
+    <message>
+        <source>Пожалуйста подождите</source>
+        <translation>Пожалуйста подождите</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>
