@@ -1,3 +1,4 @@
+#include "command.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -12,6 +13,11 @@ int main(int argc, char *argv[])
     // The forms place their widgets at fixed positions sized for Tinos 9 pt;
     // the desktop's own font (family and size) would clip the button texts.
     QApplication::setFont(QFont(QStringLiteral("Tinos"), 9));
+
+    // The one link to the detector and its device image, for the whole run.
+    // It outlives the window, which says goodbye to the detector on closing.
+    Command command;
+    Command::setInstance(&command);
 
     MainWindow window;
     MainWindow_ptr = &window;

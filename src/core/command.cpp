@@ -15,8 +15,10 @@ Command::~Command()
 Command &Command::instance()
 {
     if (!g_instance)
-        g_instance = new Command; // lives for the whole run
+        qFatal("Command::instance(): no Command installed");
     return *g_instance;
 }
 
 void Command::setInstance(Command *command) { g_instance = command; }
+
+Command *Command::installed() { return g_instance; }

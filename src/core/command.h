@@ -1,10 +1,13 @@
 // Command: the link to one detector and the program's copy of its registers.
 //
-// It owns the serial port, the request and reply buffers, the timeouts and the
-// device image. The program has one process-wide instance (Command::instance());
-// every operation is a member, so tests run them on fresh instances.
+// It owns the serial port, the request and reply buffers, the archive reply
+// buffers, the timeouts and the device image. main() creates the program's one
+// Command and installs it (Command::setInstance); the windows reach it through
+// Command::instance(). Every operation is a member, so tests run them on fresh
+// instances and install one where a window needs it.
 #pragma once
 
+#include "archive_buffers.h"
 #include "crc16.h"
 #include "device_image.h"
 
@@ -20,10 +23,13 @@ public:
     explicit Command(QObject *parent = nullptr);
     ~Command() override;
 
-    // The process-wide instance used by the windows. main() installs one;
-    // tests may install their own.
+    // The process-wide instance used by the windows: the one installed with
+    // setInstance(). There is no default: asking before one is installed
+    // (or after it was removed with setInstance(nullptr)) stops the program.
     static Command &instance();
     static void setInstance(Command *command);
+    // The installed instance, or null.
+    static Command *installed();
 
     // --- Transport state -------------------------------------------------
     // The serial line to the detector. The connection dialog opens and
@@ -116,6 +122,14 @@ public:
     // Size of one archive record of this model in bytes (0: the model keeps
     // no archive the tool can read).
     int ArchiveRecordSize() const;
+
+    // --- Archive replies ---------------------------------------------------
+    // Records of the last function 12 reply, packed back to back, and the
+    // first and last record numbers of the range the last function 20 reply
+    // found (the archive download then advances the first).
+    quint8 archiv_read_mas[kArchiveReadBufferSize] = {};
+    quint32 address_archiv_start = 0;
+    quint32 address_archiv_stop = 0;
 
     // --- Codec state -------------------------------------------------------
     // Decoding: data bytes of the reply not yet consumed; encoding: registers

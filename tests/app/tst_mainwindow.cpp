@@ -78,7 +78,7 @@ public:
         cmd.port_connected = 1;
         Command::setInstance(&cmd);
     }
-    ~DetectorOnPty() { Command::setInstance(nullptr); }
+    ~DetectorOnPty() { Command::setInstance(previous); }
 
     // Register writes received: (address word, first value), oldest first.
     QVector<QPair<quint16, quint16>> writes() const
@@ -93,6 +93,7 @@ public:
         return result;
     }
 
+    Command *previous = Command::installed();
     PtyPeer peer;
     Command cmd;
     bool opened = false;
@@ -104,6 +105,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<Command> command;
 
     std::unique_ptr<MainWindow> makeWindow()
     {
@@ -120,14 +122,17 @@ private slots:
         QVERIFY(folder->isValid());
         SetSettingsFolder(folder->path());
         LanguageTrans.clear();
-        Command &cmd = Command::instance();
-        cmd.device_code = 0;
-        cmd.port_connected = 0;
-        cmd.login_name.clear();
-        cmd.login_done = 0;
+        // Every case starts on a fresh Command: no device, offline, nobody logged in.
+        command = std::make_unique<Command>();
+        Command::setInstance(command.get());
     }
 
-    void cleanup() { SetSettingsFolder(QString()); }
+    void cleanup()
+    {
+        Command::setInstance(nullptr);
+        command.reset();
+        SetSettingsFolder(QString());
+    }
 
     void detectorLanguageIsWritten_data()
     {

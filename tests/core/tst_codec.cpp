@@ -1,5 +1,4 @@
 // Request frames and the reply dispatcher, without a serial line.
-#include "archive_buffers.h"
 #include "crc16.h"
 #include "link_test_command.h"
 
@@ -20,12 +19,12 @@ QByteArray bytes(const quint8 *data, int length)
     return QByteArray(reinterpret_cast<const char *>(data), length);
 }
 
-void fillArchiveBuffer(quint8 value) { std::memset(archiv_read_mas, value, sizeof archiv_read_mas); }
+void fillArchiveBuffer(Command &c, quint8 value) { std::memset(c.archiv_read_mas, value, sizeof c.archiv_read_mas); }
 
-bool archiveBufferIs(quint8 value, int from = 0)
+bool archiveBufferIs(const Command &c, quint8 value, int from = 0)
 {
     for (int i = from; i < kArchiveReadBufferSize; ++i)
-        if (archiv_read_mas[i] != value)
+        if (c.archiv_read_mas[i] != value)
             return false;
     return true;
 }
@@ -303,25 +302,25 @@ private slots:
         for (int i = 0; i < carriedBytes; ++i)
             body += char(quint8(i * 7 + 1));
         QByteArray frame = withCrc(body);
-        fillArchiveBuffer(0xEE);
+        fillArchiveBuffer(c, 0xEE);
         QCOMPARE(int(c.Parsing_command(reinterpret_cast<quint8 *>(frame.data()), 0, frame.size())), result);
-        QCOMPARE(bytes(archiv_read_mas, copied), frame.mid(3, copied));
-        QVERIFY(archiveBufferIs(0xEE, copied));
+        QCOMPARE(bytes(c.archiv_read_mas, copied), frame.mid(3, copied));
+        QVERIFY(archiveBufferIs(c, 0xEE, copied));
     }
 
     void archiveRange()
     {
         Command c;
-        address_archiv_start = address_archiv_stop = 0xDEADBEEF;
+        c.address_archiv_start = c.address_archiv_stop = 0xDEADBEEF;
         QByteArray frame = withCrc(QByteArray::fromHex("01141000000020000000"));
         QCOMPARE(c.Parsing_command(reinterpret_cast<quint8 *>(frame.data()), 0, frame.size()), quint16(2));
-        QCOMPARE(address_archiv_start, 16u);
-        QCOMPARE(address_archiv_stop, 32u);
+        QCOMPARE(c.address_archiv_start, 16u);
+        QCOMPARE(c.address_archiv_stop, 32u);
 
         frame = withCrc(QByteArray::fromHex("0114ffff01020304"));
         QCOMPARE(c.Parsing_command(reinterpret_cast<quint8 *>(frame.data()), 0, frame.size()), quint16(4));
-        QCOMPARE(address_archiv_start, 16u);
-        QCOMPARE(address_archiv_stop, 32u);
+        QCOMPARE(c.address_archiv_start, 16u);
+        QCOMPARE(c.address_archiv_stop, 32u);
     }
 
     void wordCodecRoundTrip()

@@ -1,6 +1,5 @@
 // The transaction engine against a scripted detector on a pseudo-terminal:
 // what goes over the wire, attempts, pre-sends, timeouts and result bits.
-#include "archive_buffers.h"
 #include "link_test_command.h"
 #include "pty_peer.h"
 
@@ -447,13 +446,13 @@ private slots:
         respond([records](const QByteArray &request) {
             return PtyPeer::withCrc(request.left(2) + char(2) + records);
         });
-        std::memset(archiv_read_mas, 0xEE, sizeof archiv_read_mas);
+        std::memset(cmd->archiv_read_mas, 0xEE, sizeof cmd->archiv_read_mas);
         QCOMPARE(cmd->Transmit_command_log(12, 170, 0x0105, 2), quint16(2));
         const auto frames = peer->frames();
         QCOMPARE(frames.size(), 1); // no pre-send
         QCOMPARE(frames[0].bytes.toHex(), PtyPeer::withCrc(QByteArray::fromHex("ff0c01050002")).toHex());
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(archiv_read_mas), 96), records);
-        QCOMPARE(archiv_read_mas[96], quint8(0xEE));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(cmd->archiv_read_mas), 96), records);
+        QCOMPARE(cmd->archiv_read_mas[96], quint8(0xEE));
     }
 
     void archiveRecordsThatDoNotFitAreRefused_data()
@@ -477,11 +476,11 @@ private slots:
         respond([records, recordSize](const QByteArray &request) {
             return PtyPeer::withCrc(request.left(2) + char(records) + QByteArray(records * recordSize, '\x33'));
         });
-        std::memset(archiv_read_mas, 0xEE, sizeof archiv_read_mas);
+        std::memset(cmd->archiv_read_mas, 0xEE, sizeof cmd->archiv_read_mas);
         QCOMPARE(int(cmd->Transmit_command_log(12, 170, 0, quint16(records))), result);
         QCOMPARE(requests(*peer).size(), 10);
-        QCOMPARE(archiv_read_mas[0], quint8(0xEE));
-        QCOMPARE(archiv_read_mas[sizeof archiv_read_mas - 1], quint8(0xEE));
+        QCOMPARE(cmd->archiv_read_mas[0], quint8(0xEE));
+        QCOMPARE(cmd->archiv_read_mas[sizeof cmd->archiv_read_mas - 1], quint8(0xEE));
     }
 
     void archiveRange_data()
@@ -500,10 +499,9 @@ private slots:
         respond([](const QByteArray &request) {
             return PtyPeer::withCrc(request.left(2) + QByteArray::fromHex("1000000020000000"));
         });
-        address_archiv_start = address_archiv_stop = 0;
         QCOMPARE(cmd->Transmit_filter_log(20, 0x01020304, 0x05060708), quint16(2));
-        QCOMPARE(address_archiv_start, 16u);
-        QCOMPARE(address_archiv_stop, 32u);
+        QCOMPARE(cmd->address_archiv_start, 16u);
+        QCOMPARE(cmd->address_archiv_stop, 32u);
         const auto frames = peer->frames();
         const QByteArray request = PtyPeer::withCrc(QByteArray::fromHex("ff140102030405060708"));
         QCOMPARE(frames.size(), preSend ? 2 : 1);
