@@ -5,6 +5,7 @@
 #include "devicesetting_1_window.h"
 
 #include "command.h"
+#include "widget_lookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,15 +73,6 @@ struct Detector
             + QByteArray(reinterpret_cast<const char *>(&cmd->p1), sizeof cmd->p1);
     }
 };
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 QStringList items(QComboBox *box)
 {

@@ -8,9 +8,10 @@
 #include "expected_requests.h"
 #include "globals.h"
 #include "iofile.h"
+#include "main_window_fixture.h"
 #include "menu_connect.h"
 #include "sim_process.h"
-#include "window_fixture.h"
+#include "widget_lookup.h"
 #include "wire_requests.h"
 
 #include <QCheckBox>
@@ -37,15 +38,6 @@ const char *const Column[] = {"pushButtonBootloader",          "pushButton_TurnO
                               "pushButtonLoadConfigDevice",    "pushButtonSaveConfigPC",
                               "pushButtonSaveFactorySettings", "pushButtonBootloader_Ble"};
 
-template <typename W = QWidget>
-W *child(QWidget *window, const char *name)
-{
-    W *w = window->findChild<W *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
 // Shown as far as the window is concerned (tabs that are not current hide
 // their contents, which says nothing about the widget's own state).
 bool shown(QWidget *window, const char *name) { return !child(window, name)->isHidden(); }
@@ -54,7 +46,7 @@ constexpr int Dev = 0xA;
 
 } // namespace
 
-class TestE2eConnect : public QObject, protected WindowFixture
+class TestE2eConnect : public QObject, protected MainWindowFixture
 {
     Q_OBJECT
 
@@ -74,7 +66,7 @@ class TestE2eConnect : public QObject, protected WindowFixture
     }
 
 private slots:
-    void init() { openWindow(); }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { closeWindow(); }
 

@@ -7,9 +7,10 @@
 #include "expected_requests.h"
 #include "globals.h"
 #include "iofile.h"
+#include "main_window_fixture.h"
 #include "menu_connect.h"
 #include "sim_process.h"
-#include "window_fixture.h"
+#include "widget_lookup.h"
 #include "wire_requests.h"
 
 #include <QCheckBox>
@@ -32,23 +33,14 @@ const char *const Column[] = {"pushButtonBootloader",          "pushButton_TurnO
                               "pushButtonLoadConfigDevice",    "pushButtonSaveConfigPC",
                               "pushButtonSaveFactorySettings", "pushButtonBootloader_Ble"};
 
-template <typename W = QWidget>
-W *child(QWidget *window, const char *name)
-{
-    W *w = window->findChild<W *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
 } // namespace
 
-class TestE2eLink : public QObject, protected WindowFixture
+class TestE2eLink : public QObject, protected MainWindowFixture
 {
     Q_OBJECT
 
 private slots:
-    void init() { openWindow(); }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { closeWindow(); }
 

@@ -1,9 +1,10 @@
 // Live readings end to end against the simulated detector: alarms, sensor
 // and device faults, battery and temperature raised on the detector appear on
 // the first tab within one "Авто" tick.
+#include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "sim_traffic.h"
-#include "sim_window.h"
+#include "wire_requests.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -17,7 +18,7 @@ namespace {
 // Refreshes started since log entry `from`: each begins with the liveness read.
 int refreshesSince(const SimProcess &sim, int from)
 {
-    return describe(simRequests(sim.log(), from)).count(QStringLiteral("R4(A, 0010, 1)"));
+    return toStrings(wireRequests(sim.log(), from)).count(QStringLiteral("T(4, A, 0010, 1)"));
 }
 
 } // namespace
@@ -44,8 +45,8 @@ void TestE2eLive::conditionsShowWithinOneTick()
     QFETCH(int, model);
     QFETCH(QString, layout);
 
-    SimWindow w;
-    SimControl control(w.sim);
+    MainWindowFixture w;
+    SimControl control(*w.sim);
     QVERIFY2(w.connect(QStringList{"--model", QString::number(model), "--layout", layout, "--steady"}
                            + control.options(),
                        quint16(model), "User"),
@@ -82,14 +83,14 @@ void TestE2eLive::conditionsShowWithinOneTick()
     };
     for (const Step &step : steps) {
         QVERIFY2(control.send(step.command), qPrintable(control.lastAnswer()));
-        const int from = w.sim.log().size();
+        const int from = w.sim->log().size();
         QElapsedTimer clock;
         clock.start();
         QTRY_VERIFY2_WITH_TIMEOUT(step.shown(), step.what, 4000);
-        QVERIFY2(refreshesSince(w.sim, from) <= 1,
+        QVERIFY2(refreshesSince(*w.sim, from) <= 1,
                  qPrintable(QStringLiteral("%1: %2 refreshes, %3 ms")
                                 .arg(step.what)
-                                .arg(refreshesSince(w.sim, from))
+                                .arg(refreshesSince(*w.sim, from))
                                 .arg(clock.elapsed())));
     }
     QCOMPARE(w.status(), QStringLiteral("Успешная передача данных"));

@@ -3,9 +3,9 @@
 // password and sends nothing without it, and brings the factory settings back
 // into the program; the switch-off goes to the register of the bootloader or
 // of the detector, and the next refresh finds the detector gone.
+#include "main_window_fixture.h"
 #include "modal_answerer.h"
-#include "sim_traffic.h"
-#include "sim_window.h"
+#include "wire_requests.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -43,7 +43,7 @@ void TestE2eLiveCommands::factoryRestore()
     QFETCH(bool, restored);
     QFETCH(QStringList, warnings);
 
-    SimWindow w;
+    MainWindowFixture w;
     QVERIFY2(w.connect({"--model", "405", "--layout", "p1", "--steady"}, 405, account), qPrintable(w.error));
 
     // A threshold changed and committed since the detector left the factory.
@@ -53,7 +53,7 @@ void TestE2eLiveCommands::factoryRestore()
     QCOMPARE(cmd.Transmit_command(16, 1, 0x0102, 13), quint16(2));
     QCOMPARE(cmd.Transmit_command(16, 0xAA, 0x0240, 1), quint16(2));
 
-    const int from = w.sim.log().size();
+    const int from = w.sim->log().size();
     int passwordPages = 0;
     ModalAnswerer answers([&](QWidget *dialog) {
         if (qstrcmp(dialog->metaObject()->className(), "AuthorizationWindow") != 0) {
@@ -77,18 +77,18 @@ void TestE2eLiveCommands::factoryRestore()
 
     QCOMPARE(answers.texts().filter(QRegularExpression(".+")), warnings);
     QCOMPARE(passwordPages, account == "User" ? passwords.size() + (restored ? 0 : 1) : 0);
-    const QStringList sent = describe(simRequests(w.sim.log(), from));
-    QVERIFY(w.sim.requestDump());
+    const QStringList sent = toStrings(wireRequests(w.sim->log(), from));
+    QVERIFY(w.sim->requestDump());
     if (!restored) {
         QCOMPARE(sent, QStringList());  // nothing at all went to the detector
-        QCOMPARE(w.sim.dump().counter("factory-restores"), 0);
+        QCOMPARE(w.sim->dump().counter("factory-restores"), 0);
         QCOMPARE(cmd.p1.channel[1].alarm_threshold_1, factoryThreshold + 5);
         return;
     }
     QVERIFY(!sent.isEmpty());
-    QCOMPARE(sent.first(), QStringLiteral("W(A, 0252, 1)"));
-    QCOMPARE(sent.value(1), QStringLiteral("R4(A, 0010, 1)"));  // the refresh follows
-    QCOMPARE(w.sim.dump().counter("factory-restores"), 1);
+    QCOMPARE(sent.first(), QStringLiteral("T(16, A, 0252, 1)"));
+    QCOMPARE(sent.value(1), QStringLiteral("T(4, A, 0010, 1)"));  // the refresh follows
+    QCOMPARE(w.sim->dump().counter("factory-restores"), 1);
     QCOMPARE(cmd.factory_password_ok, quint8(0));
     QCOMPARE(w.status(), QStringLiteral("Успешная передача данных"));
     // The refresh brought the factory threshold back into the program.
@@ -99,8 +99,8 @@ void TestE2eLiveCommands::switchOff_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("write");
-    QTest::newRow("bootloader") << 999 << "W(A, 0005, 1)";
-    QTest::newRow("detector M4 405") << 405 << "W(A, 0800, 1)";
+    QTest::newRow("bootloader") << 999 << "T(16, A, 0005, 1)";
+    QTest::newRow("detector M4 405") << 405 << "T(16, A, 0800, 1)";
 }
 
 void TestE2eLiveCommands::switchOff()
@@ -108,19 +108,19 @@ void TestE2eLiveCommands::switchOff()
     QFETCH(int, model);
     QFETCH(QString, write);
 
-    SimWindow w;
+    MainWindowFixture w;
     QStringList options{"--model", QString::number(model)};
     if (model != 999)
         options << "--layout" << "p1";
     QVERIFY2(w.connect(options, quint16(model), "User"), qPrintable(w.error));
-    const int from = w.sim.log().size();
+    const int from = w.sim->log().size();
     w.button("pushButton_TurnOffDevice")->click();
 
-    QCOMPARE(describe(simRequests(w.sim.log(), from)), QStringList{write});
+    QCOMPARE(toStrings(wireRequests(w.sim->log(), from)), QStringList{write});
     QCOMPARE(w.status(), QString());
-    QVERIFY(w.sim.requestDump());
-    QCOMPARE(w.sim.dump().counter("switch-offs"), 1);
-    QCOMPARE(w.sim.dump().counter("switched-off"), 1);
+    QVERIFY(w.sim->requestDump());
+    QCOMPARE(w.sim->dump().counter("switch-offs"), 1);
+    QCOMPARE(w.sim->dump().counter("switched-off"), 1);
     if (model == 999)
         return;
     // The next refresh finds the detector gone: back to the start-up look.

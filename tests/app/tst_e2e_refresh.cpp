@@ -8,9 +8,10 @@
 #include "expected_requests.h"
 #include "globals.h"
 #include "iofile.h"
+#include "main_window_fixture.h"
 #include "menu_connect.h"
 #include "sim_process.h"
-#include "window_fixture.h"
+#include "widget_lookup.h"
 #include "wire_requests.h"
 
 #include <QCheckBox>
@@ -26,15 +27,6 @@ namespace {
 
 constexpr int Dev = 0xA;
 
-template <typename W = QWidget>
-W *child(QWidget *window, const char *name)
-{
-    W *w = window->findChild<W *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
 // The requests from `from` up to and including the first detector-language
 // read, which ends every refresh.
 QVector<WireRequest> oneRefresh(const QVector<WireRequest> &sent, int from)
@@ -45,7 +37,7 @@ QVector<WireRequest> oneRefresh(const QVector<WireRequest> &sent, int from)
 
 } // namespace
 
-class TestE2eRefresh : public QObject, protected WindowFixture
+class TestE2eRefresh : public QObject, protected MainWindowFixture
 {
     Q_OBJECT
 
@@ -71,7 +63,7 @@ class TestE2eRefresh : public QObject, protected WindowFixture
     }
 
 private slots:
-    void init() { openWindow(); }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { closeWindow(); }
 

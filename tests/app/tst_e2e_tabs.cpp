@@ -7,9 +7,10 @@
 #include "expected_requests.h"
 #include "globals.h"
 #include "iofile.h"
+#include "main_window_fixture.h"
 #include "menu_connect.h"
 #include "sim_process.h"
-#include "window_fixture.h"
+#include "widget_lookup.h"
 #include "wire_requests.h"
 
 #include <QElapsedTimer>
@@ -25,18 +26,9 @@ namespace {
 
 const QString Title = QStringLiteral("Ivra Configuration v1.15");
 
-template <typename W = QWidget>
-W *child(QWidget *window, const char *name)
-{
-    W *w = window->findChild<W *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
 } // namespace
 
-class TestE2eTabs : public QObject, protected WindowFixture
+class TestE2eTabs : public QObject, protected MainWindowFixture
 {
     Q_OBJECT
 
@@ -44,7 +36,7 @@ class TestE2eTabs : public QObject, protected WindowFixture
     QVector<WireRequest> sent() const { return wireRequests(sim->log()); }
 
 private slots:
-    void init() { openWindow(); }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { closeWindow(); }
 

@@ -7,6 +7,7 @@
 #include "iofile.h"
 #include "pty_peer.h"
 #include "testpaths.h"
+#include "widget_lookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,15 +34,6 @@ const char *const CommandColumn[] = {
     "pushButton_Read_Param",      "checkBoxAutoupdate",            "pushButtonLoadConfigDevice",
     "pushButtonSaveConfigPC",     "pushButtonBootloader_Ble",      "pushButton_TurnOffDevice",
     "pushButtonSaveFactorySettings"};
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 QByteArray readIni(const QString &folder)
 {

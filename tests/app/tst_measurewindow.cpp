@@ -9,6 +9,7 @@
 #include "accounts.h"
 #include "command.h"
 #include "pty_peer.h"
+#include "widget_lookup.h"
 
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -80,15 +81,6 @@ struct Detector
     Command &operator*() { return *cmd; }
     Command *operator->() { return cmd.get(); }
 };
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
 
 QString stackName(const char *prefix, int k)
 {

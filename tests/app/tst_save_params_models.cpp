@@ -20,15 +20,15 @@ void TestSaveParamsModels::saveWritesWhatTheAccountMay_data()
     const QStringList m4Device = m4DeviceWrites();
     QTest::newRow("M4 Plus 420 p0, production")
         << 420 << "p0" << "Quorl" << 2
-        << QStringList(QStringList{ClockM4} + simWritesPerChannel(6, {"0100, 80", "0160, 20", "0222, 2", "0202, 1"})
+        << QStringList(QStringList{ClockM4} + writesPerChannel(6, {"0100, 80", "0160, 20", "0222, 2", "0202, 1"})
                        + m4Device + QStringList{Commit});
     QTest::newRow("M1 411 p0, production")
         << 411 << "p0" << "Quorl" << 0
-        << QStringList{ClockM1, "W(0, 0100, 80)", "W(0, 0220, 4)", "W(A, 0200, 1)",
-                       "W(A, 0210, 6)", Commit};
+        << QStringList{ClockM1, "T(16, 0, 0100, 80)", "T(16, 0, 0220, 4)", "T(16, A, 0200, 1)",
+                       "T(16, A, 0210, 6)", Commit};
     QTest::newRow("M1 412 p1, administrator")
         << 412 << "p1" << "Admin" << 0
-        << QStringList{ClockM4, "W(0, 0102, 41)", "W(0, 0224, 5)", "W(A, 0220, 4)", Commit};
+        << QStringList{ClockM4, "T(16, 0, 0102, 41)", "T(16, 0, 0224, 5)", "T(16, A, 0220, 4)", Commit};
 }
 
 void TestSaveParamsModels::saveWritesWhatTheAccountMay()

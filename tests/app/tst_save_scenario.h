@@ -6,9 +6,10 @@
 // and the values back on the page after a re-read.
 #pragma once
 
+#include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "sim_traffic.h"
-#include "sim_window.h"
+#include "wire_requests.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +21,9 @@
 
 namespace save_scenario {
 
-inline const QString Commit = QStringLiteral("W(A, 0240, 1)");
-inline const QString ClockM4 = QStringLiteral("W(0, 00FE, 4)");
-inline const QString ClockM1 = QStringLiteral("W(0, 0100, 2)");
+inline const QString Commit = QStringLiteral("T(16, A, 0240, 1)");
+inline const QString ClockM4 = QStringLiteral("T(16, 0, 00FE, 4)");
+inline const QString ClockM1 = QStringLiteral("T(16, 0, 0100, 2)");
 
 // The columns of a save table: the detector, the account, the channel edited
 // on the "Сенсоры" page and the writes the simulator must see, in order.
@@ -40,7 +41,7 @@ inline void addSaveColumns()
 // connect read from the detector.
 inline QStringList m4DeviceWrites()
 {
-    return simDeviceWrites({"0200, 1", "0220, 2", "0210, 6"});
+    return deviceWrites({"0200, 1", "0220, 2", "0210, 6"});
 }
 
 inline float floatAt(const QHash<quint32, quint16> &regs, int page, int reg)
@@ -75,7 +76,7 @@ inline void saveAndCheck(int model, const QString &layout, const QString &accoun
     using namespace save_scenario;
     const int p = layout == "p0" ? 0 : 1;
 
-    SimWindow w;
+    MainWindowFixture w;
     QVERIFY2(w.connect({"--model", QString::number(model), "--layout", layout, "--steady", "--sensor",
                         QStringLiteral("%1=H2S").arg(channel)},
                        quint16(model), account),
@@ -106,10 +107,10 @@ inline void saveAndCheck(int model, const QString &layout, const QString &accoun
     rising1->click();
     QVERIFY(!rising1->isChecked());
 
-    QVERIFY(w.sim.requestDump());
-    const QHash<quint32, quint16> before = simHoldingRegisters(w.sim.dumpPath());
-    const int commitsBefore = w.sim.dump().counter("commits");
-    const int from = w.sim.log().size();
+    QVERIFY(w.sim->requestDump());
+    const QHash<quint32, quint16> before = simHoldingRegisters(w.sim->dumpPath());
+    const int commitsBefore = w.sim->dump().counter("commits");
+    const int from = w.sim->log().size();
     {
         ModalAnswerer answers;
         w.button("pushButton_Save_Param")->click();
@@ -119,17 +120,17 @@ inline void saveAndCheck(int model, const QString &layout, const QString &accoun
 
     // The requests of the save, up to the refresh that follows it and
     // starts with the liveness read. The commit came last.
-    const QVector<SimRequest> sent = simRequests(w.sim.log(), from);
-    const int refresh = describe(sent).indexOf(QStringLiteral("R4(A, 0010, 1)"));
+    const QVector<WireRequest> sent = wireRequests(w.sim->log(), from);
+    const int refresh = toStrings(sent).indexOf(QStringLiteral("T(4, A, 0010, 1)"));
     QVERIFY(refresh > 0);
-    QCOMPARE(describe(sent.mid(0, refresh)), writes);
-    for (const SimRequest &r : sent.mid(0, refresh))
+    QCOMPARE(toStrings(sent.mid(0, refresh)), writes);
+    for (const WireRequest &r : sent.mid(0, refresh))
         QVERIFY2(r.answered && r.attempts == 1, qPrintable(r.toString()));
-    QCOMPARE(describe(writesOf(sent.mid(refresh))).filter("0240"), QStringList());
+    QCOMPARE(toStrings(writesOf(sent.mid(refresh))).filter("0240"), QStringList());
 
-    QVERIFY(w.sim.requestDump());
-    QCOMPARE(w.sim.dump().counter("commits"), commitsBefore + 1);
-    const QHash<quint32, quint16> after = simHoldingRegisters(w.sim.dumpPath());
+    QVERIFY(w.sim->requestDump());
+    QCOMPARE(w.sim->dump().counter("commits"), commitsBefore + 1);
+    const QHash<quint32, quint16> after = simHoldingRegisters(w.sim->dumpPath());
 
     // The edits arrived ...
     QSet<quint32> edited;

@@ -22,53 +22,103 @@ WireRequest T(int function, int page, int reg, int count)
 
 namespace {
 
+quint16 word(const QByteArray &b, int at)
+{
+    return quint16((quint8(b.at(at)) << 8) | quint8(b.at(at + 1)));
+}
+
+// A whole request: at least address, function, two words and the CRC, with
+// a good CRC. Function 16 also carries its values.
 bool requestOf(const QByteArray &frame, WireRequest &r)
 {
     if (frame.size() < 8 || !SimLine::crcOk(frame))
         return false;
-    const auto byte = [&frame](int i) { return int(quint8(frame.at(i))); };
-    r.function = byte(1);
-    const int address = byte(2) << 8 | byte(3);
-    r.page = address >> 12;
-    r.reg = address & 0x0FFF;
-    r.count = byte(4) << 8 | byte(5);
+    r.function = quint8(frame.at(1));
+    r.page = word(frame, 2) >> 12;
+    r.reg = word(frame, 2) & 0x0FFF;
+    r.count = word(frame, 4);
+    if (r.function == 16 && frame.size() == 9 + quint8(frame.at(6))) {
+        for (int at = 7; at + 1 < frame.size() - 2; at += 2)
+            r.values.append(word(frame, at));
+    }
     return true;
 }
 
 } // namespace
 
-QVector<WireRequest> wireRequests(const QVector<SimLogEntry> &log)
+QVector<WireRequest> wireRequests(const QVector<SimLogEntry> &log, int from)
 {
     QVector<WireRequest> out;
-    QByteArray last;          // bytes of the last request
-    bool lastAnswered = true; // whether it got a reply
-    for (const SimLogEntry &e : log) {
+    QByteArray last;         // bytes of the last request
+    bool awaiting = false;   // a reply now belongs to the last request
+    for (int i = qMax(0, from); i < log.size(); ++i) {
+        const SimLogEntry &e = log.at(i);
         if (e.kind == QLatin1String("TX")) {
-            if (!out.isEmpty() && !lastAnswered) {
-                lastAnswered = true;
-                out.last().answered = true;
-                out.last().end = e.time;
-                out.last().replyBytes = e.bytes.size();
+            if (!awaiting || e.bytes.size() < 5)
+                continue;
+            awaiting = false;
+            WireRequest &r = out.last();
+            const int function = quint8(e.bytes.at(1));
+            r.end = e.time;
+            r.replyBytes = e.bytes.size();
+            if (function == (r.function | 0x80)) {
+                r.answered = false;
+                r.exception = quint8(e.bytes.at(2));
+            } else {
+                r.answered = function == r.function && SimLine::crcOk(e.bytes);
+                r.exception = 0;
             }
             continue;
         }
         if (e.kind != QLatin1String("RX"))
             continue;
         WireRequest r;
-        if (!requestOf(e.bytes, r))
+        if (!requestOf(e.bytes, r)) {
+            // A handshake line or a pre-send: what answers it is not a reply
+            // to the last request.
+            awaiting = false;
             continue;
-        if (!out.isEmpty() && !lastAnswered && e.bytes == last) {
+        }
+        if (!out.isEmpty() && !out.last().answered && e.bytes == last) {
             ++out.last().attempts;
             out.last().end = e.time;
+            awaiting = true;
             continue;
         }
         r.time = r.end = e.time;
         r.requestBytes = e.bytes.size();
+        r.firstEntry = i;
         out.append(r);
         last = e.bytes;
-        lastAnswered = false;
+        awaiting = true;
     }
     return out;
+}
+
+QVector<WireRequest> writesOf(const QVector<WireRequest> &requests)
+{
+    QVector<WireRequest> writes;
+    for (const WireRequest &r : requests)
+        if (r.isWrite())
+            writes.append(r);
+    return writes;
+}
+
+QStringList writesPerChannel(int channels, const QStringList &blocks)
+{
+    QStringList writes;
+    for (int k = 0; k < channels; ++k)
+        for (const QString &b : blocks)
+            writes << QStringLiteral("T(16, %1, %2)").arg(k).arg(b);
+    return writes;
+}
+
+QStringList deviceWrites(const QStringList &blocks)
+{
+    QStringList writes;
+    for (const QString &b : blocks)
+        writes << QStringLiteral("T(16, A, %1)").arg(b);
+    return writes;
 }
 
 int activCount(const QVector<SimLogEntry> &log)

@@ -4,10 +4,13 @@
 //
 //   const QVector<WireRequest> sent = wireRequests(sim.log());
 //   QCOMPARE(toStrings(sent.mid(first)), expected);   // "T(4, A, 0010, 1)", ...
+//   QCOMPARE(toStrings(writesOf(wireRequests(sim.log(), from))),
+//            writesPerChannel(4, {"0100, 12", "0230, 1"}));  // "T(16, 0, 0100, 12)", ...
 //
 // Bytes without a valid CRC (the 5-byte pre-send, "ACTIV", "DEACTIV") are not
-// requests. A request sent again unchanged after it got no reply is a retry of
-// the same transaction and counts once, with its attempts.
+// requests. A request sent again unchanged after it got no normal reply (no
+// reply, a broken one or an exception) is a retry of the same transaction and
+// counts once, with its attempts.
 #pragma once
 
 #include "sim_process.h"
@@ -23,13 +26,17 @@ struct WireRequest
     int page = 0;      // 0..9 channels, 0xA the device page
     int reg = 0;       // register number within the page
     int count = 0;     // registers read or written
+    QVector<quint16> values; // function 16: the values written
     int attempts = 1;  // times the request was sent
-    bool answered = false;
+    bool answered = false; // the last attempt got a normal reply (good CRC, same function)
+    int exception = 0;     // the last attempt got this exception code
     int requestBytes = 0; // one attempt's frame, CRC included
-    int replyBytes = 0;   // the reply that ended it (0 without one)
+    int replyBytes = 0;   // the last reply to it (0 without one)
     QDateTime time;    // when the first attempt arrived (UTC)
     QDateTime end;     // when the last reply left, or the last attempt arrived
+    int firstEntry = 0; // index of the first attempt in the log
 
+    bool isWrite() const { return function == 16; }
     QString toString() const;
     bool operator==(const WireRequest &o) const
     {
@@ -41,7 +48,15 @@ struct WireRequest
 // for the device page 0xA.
 WireRequest T(int function, int page, int reg, int count);
 
-QVector<WireRequest> wireRequests(const QVector<SimLogEntry> &log);
+// The requests received from log entry `from` on.
+QVector<WireRequest> wireRequests(const QVector<SimLogEntry> &log, int from = 0);
+QVector<WireRequest> writesOf(const QVector<WireRequest> &requests);
+
+// Expected writes: "T(16, k, <block>)" for every channel k below `channels`,
+// all blocks of one channel before the next; "T(16, A, <block>)" for the
+// device page. A block is "<register>, <count>", e.g. "0100, 12".
+QStringList writesPerChannel(int channels, const QStringList &blocks);
+QStringList deviceWrites(const QStringList &blocks);
 
 // Every "ACTIV" handshake line received, and whether "DEACTIV" came.
 int activCount(const QVector<SimLogEntry> &log);
