@@ -10,28 +10,34 @@
 #include <QMessageBox>
 #include <QSerialPortInfo>
 #include <QStatusBar>
+#include <QVector>
 
 namespace {
 
 struct OfflineModel
 {
-    const char *name;
+    const char *name; // untranslated, context "Connect_com_port"
     quint16 code;
     qint16 protocol;
 };
 
-// Offline models in the order the item dialog offers them.
-const OfflineModel kOfflineModels[] = {
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.01"), 411, 0},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.01"), 404, 0},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.01"), 421, 0},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.01"), 420, 0},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.02"), 412, 1},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.02"), 404, 1},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.02"), 421, 1},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.02"), 420, 1},
-    {QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M5 Plus v0.02"), 430, 1},
-};
+// Offline models in the order the item dialog offers them: the models of
+// layout p0 in table order, then those of layout p1.
+const QVector<OfflineModel> &offlineModels()
+{
+    static const QVector<OfflineModel> list = [] {
+        QVector<OfflineModel> out;
+        for (qint16 protocol : {qint16(0), qint16(1)}) {
+            for (const DeviceModel *m = models::begin(); m != models::end(); ++m) {
+                const char *name = protocol == 0 ? m->offlineNameP0 : m->offlineNameP1;
+                if (name)
+                    out.append({name, m->code, protocol});
+            }
+        }
+        return out;
+    }();
+    return list;
+}
 
 const QString kConnect = QStringLiteral("Connect");
 const QString kDisconnect = QStringLiteral("Disconnect");
@@ -88,17 +94,17 @@ Connect_com_port::~Connect_com_port() { delete ui; }
 QStringList Connect_com_port::offlineModelNames()
 {
     QStringList names;
-    for (const OfflineModel &m : kOfflineModels)
+    for (const OfflineModel &m : offlineModels())
         names << QCoreApplication::translate("Connect_com_port", m.name);
     return names;
 }
 
 bool Connect_com_port::offlineModel(int index, quint16 &code, qint16 &protocol)
 {
-    if (index < 0 || index >= int(std::size(kOfflineModels)))
+    if (index < 0 || index >= offlineModels().size())
         return false;
-    code = kOfflineModels[index].code;
-    protocol = kOfflineModels[index].protocol;
+    code = offlineModels()[index].code;
+    protocol = offlineModels()[index].protocol;
     return true;
 }
 
@@ -154,7 +160,7 @@ void Connect_com_port::on_Button_connect_clicked()
         return;
     }
 
-    if (c.Transmit_command(4, 0xAA, 0x0010, 1) == 2) {
+    if (Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1))) {
         Enable_main_function();
         return;
     }
@@ -187,6 +193,10 @@ void Connect_com_port::Disable_main_function()
     ui->Button_connect->setText(kConnect);
     ui->Button_Rescan->setEnabled(true);
     c.port.close();
+    // A closed line is offline on every path here (another port picked while
+    // connected included): otherwise the transactions would reopen the old
+    // line and talk to the detector on it.
+    c.port_connected = 0;
 }
 
 void Connect_com_port::on_Button_Rescan_clicked()

@@ -66,8 +66,7 @@ DeviceSetting_1_Window::DeviceSetting_1_Window(QWidget *parent, unsigned short c
     ui->label_4->hide();
     ui->doubleSpinBoxConcCalibGas->hide();
 
-    const quint16 code = Command::instance().device_code;
-    if (code == 411 || code == 412)
+    if (Command::instance().model().family == ModelFamily::M1)
         ui->ParamSensgroupBox->setCheckable(false); // the only channel cannot be switched off
 
     updating = true;

@@ -21,18 +21,8 @@
 
 namespace {
 
-// Device-level registers are addressed on page 0xA, passed as 0xAA.
-constexpr quint8 DevicePage = 0xAA;
-// Detector's menu language.
-constexpr quint16 RegDeviceLanguage = 0x0700;
-// Command register written when the program exits.
-constexpr quint16 RegProgramExit = 0x0254;
-// Transaction result of a successful exchange.
-constexpr quint16 TransactionOk = 2;
-// Model code, input register on the device page.
-constexpr quint16 RegDeviceCode = 0x0010;
-// Answered only by second-protocol firmware: tells the two layouts apart.
-constexpr quint16 RegProtocolProbe = 0x0999;
+using namespace Link;
+
 // Attempts of the layout probe in a refresh (see Update_Param).
 constexpr int RefreshProbeAttempts = 2;
 // Every refresh starts at least this long after the previous one ended.
@@ -45,7 +35,7 @@ quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
 {
     return Command::instance().Transmit_command(kind, page, reg, count);
 }
-bool ok(quint16 result) { return result == TransactionOk; }
+bool ok(quint16 result) { return succeeded(result); }
 
 } // namespace
 
@@ -101,7 +91,7 @@ MainWindow::~MainWindow()
     // Tell the detector that the program is leaving; offline this succeeds
     // without I/O, and a detector that no longer answers is not waited for
     // beyond the transaction's own retries.
-    Command::instance().Transmit_command(16, DevicePage, RegProgramExit, 1);
+    Command::instance().Transmit_command(FnWriteRegisters, DevicePage, RegProgramExit, 1);
 
     // A settings file that cannot be written is skipped silently, so closing
     // never fails because of it.
@@ -124,52 +114,7 @@ MainWindow::~MainWindow()
 
 bool MainWindow::Update_Dev(unsigned short code)
 {
-    Command &cmd = Command::instance();
-    cmd.device_code = code;
-
-    struct ModelRow
-    {
-        unsigned short code;
-        quint16 channels;
-        qint16 off_code;
-        double time_unit_s;
-    };
-    // Model 406 is an M4 like 404 and 405 and is handled like 405.
-    static const ModelRow rows[] = {
-        {411, 1, 7, 0.9375}, {412, 1, 170, 1.0}, {404, 4, 7, 1.0},   {405, 4, 170, 1.0},
-        {406, 4, 170, 1.0},  {420, 6, 170, 1.0}, {421, 4, 170, 1.0}, {430, 10, 170, 1.0},
-    };
-    for (const ModelRow &row : rows) {
-        if (row.code == code) {
-            cmd.channel_count = row.channels;
-            cmd.channel_off_code = row.off_code;
-            cmd.device_time_unit_s = row.time_unit_s;
-            return true;
-        }
-    }
-    // The bootloader keeps the channel data of the model it was started from.
-    return code == 999;
-}
-
-MainWindow::Look MainWindow::LookOfModel(unsigned short code)
-{
-    switch (code) {
-    case 411:
-    case 412:
-        return Look::M1;
-    case 404:
-    case 405:
-    case 406:
-        return Look::M4;
-    case 420:
-    case 421:
-        return Look::M4Plus;
-    case 999:
-        return Look::Bootloader;
-    default:
-        // No device, and models without a look of their own (430 included).
-        return Look::NoDevice;
-    }
+    return Command::instance().SetModel(code);
 }
 
 void MainWindow::Update_Tab()
@@ -184,9 +129,9 @@ void MainWindow::Update_Tab()
         Update_Param_All();
     RecreatePages(withDevice);
 
-    const Look look = LookOfModel(cmd.device_code);
+    const ModelLook look = cmd.model().look;
     const QString status = ApplyLook(look);
-    if (look == Look::NoDevice || look == Look::Bootloader) {
+    if (look == ModelLook::NoDevice || look == ModelLook::Bootloader) {
         if (!status.isEmpty())
             statusBar()->showMessage(status);
         return;
@@ -270,8 +215,7 @@ void MainWindow::ApplyAccount()
     // Any other name (nobody logged in) keeps what the model look set.
 }
 
-QString MainWindow::ApplyLook(Look look)
-
+QString MainWindow::ApplyLook(ModelLook look)
 {
     QString suffix;
     QString status;
@@ -282,27 +226,27 @@ QString MainWindow::ApplyLook(Look look)
     QSize scrollContents; // invalid: left as it is
 
     switch (look) {
-    case Look::NoDevice:
+    case ModelLook::NoDevice:
         break;
-    case Look::M1:
+    case ModelLook::M1:
         suffix = tr(" , устройство Ivra M1");
         status = tr("Успешное подключение Ivra M1");
         tabs = restOfColumn = true;
         scrollContents = QSize(754, 614);
         break;
-    case Look::M4:
+    case ModelLook::M4:
         suffix = tr(" , устройство Ivra M4");
         status = tr("Успешное подключение Ivra M4");
         tabs = bleButton = deviceLanguage = restOfColumn = true;
         scrollContents = QSize(754, 614);
         break;
-    case Look::M4Plus:
+    case ModelLook::M4Plus:
         suffix = tr(" , устройство Ivra M4Plus");
         status = tr("Успешное подключение Ivra M4Plus");
         tabs = bleButton = deviceLanguage = restOfColumn = true;
         scrollContents = QSize(740, 914);
         break;
-    case Look::Bootloader:
+    case ModelLook::Bootloader:
         suffix = tr(" , устройство Bootloader");
         status = tr("Успешное подключение Bootloader");
         break;
@@ -314,7 +258,7 @@ QString MainWindow::ApplyLook(Look look)
     ui->pushButtonBootloader_Ble->setVisible(bleButton);
     ui->groupBoxLanguage_2->setVisible(deviceLanguage);
 
-    const bool bootloader = look == Look::Bootloader;
+    const bool bootloader = look == ModelLook::Bootloader;
     ui->pushButtonBootloader->setVisible(restOfColumn || bootloader);
     ui->pushButton_TurnOffDevice->setVisible(restOfColumn || bootloader);
     ui->pushButtonReadFactorySettings->setVisible(restOfColumn);
@@ -362,79 +306,6 @@ void MainWindow::Timer_Calib()
 // ---------------------------------------------------------------------------
 // Refresh
 
-bool MainWindow::WriteClockProtocol0()
-{
-    Command &cmd = Command::instance();
-    cmd.SetDeviceClockFromPc();
-    // The single-channel detectors take the time alone; the others the UTC
-    // offset followed by the time.
-    if (cmd.device_code == 411 || cmd.device_code == 412)
-        return ok(T(16, 0, 0x0100, 2));
-    return ok(T(16, 0, 0x00FE, 4));
-}
-
-bool MainWindow::ReadTabBlocks(unsigned char tab)
-{
-    Command &cmd = Command::instance();
-    const bool autoOn = ui->checkBoxAutoupdate->isChecked();
-    const int channels = qBound(0, int(cmd.channel_count), 10);
-
-    if (cmd.protocol_version == 1)
-        return cmd.Read_Param_Protocol_2(1, autoOn) != 0;
-    if (cmd.protocol_version != 0)
-        return true;
-
-    if (!WriteClockProtocol0())
-        return false;
-
-    // Channel k's display format asks for register 0x0125 (bit 11).
-    const auto extra = [&cmd](int k) { return (cmd.p0.channel[k].display_format & 0x0800) != 0; };
-
-    switch (cmd.device_code) {
-    case 411:
-    case 412:
-        for (int k = 0; k < channels; ++k) {
-            if (!ok(T(3, quint8(k), 0x0100, 82)) || !ok(T(3, quint8(k), 0x0220, 4)))
-                return false;
-        }
-        return ok(T(3, 0xAA, 0x0210, 6)) && ok(T(4, 0xAA, 0x0020, 2)) && ok(T(4, 0xAA, 0x00F6, 20));
-    case 404:
-    case 405:
-    case 406:
-        // While "Авто" polls once a second only measurements and status
-        // registers are read; the parameter blocks wait for a manual refresh.
-        for (int k = 0; k < channels; ++k) {
-            if (!autoOn && !ok(T(3, quint8(k), 0x0100, 82)))
-                return false;
-            if (extra(k) && !ok(T(3, quint8(k), 0x0125, 1)))
-                return false;
-        }
-        if (!ok(T(3, 0xAA, 0x0220, 2)) || !ok(T(4, 0xAA, 0x0030, 8)) || !ok(T(4, 0xAA, 0x00F6, 41)))
-            return false;
-        if (tab == 4 && !ok(T(3, 0xAA, 0x0210, 6)))
-            return false;
-        if ((tab == 5 || tab == 6) && (!ok(T(3, 0xAA, 0x0210, 6)) || !ok(T(4, 0xAA, 0x0020, 8))))
-            return false;
-        return true;
-    case 420:
-    case 421:
-        for (int k = 0; k < channels; ++k) {
-            if (!autoOn) {
-                if (!ok(T(3, quint8(k), 0x0100, 82)) || !ok(T(3, quint8(k), 0x0160, 20)))
-                    return false;
-                T(3, quint8(k), 0x0202, 1); // not every firmware has it
-            }
-            if (extra(k) && !ok(T(3, quint8(k), 0x0125, 1)))
-                return false;
-            if (!ok(T(4, quint8(k), 0x0020, 13)))
-                return false;
-        }
-        return ok(T(3, 0xAA, 0x0210, 6)) && ok(T(3, 0xAA, 0x0220, 2)) && ok(T(4, 0xAA, 0x0011, 5));
-    default:
-        return true;
-    }
-}
-
 void MainWindow::UpdateTabPages(unsigned char tab)
 {
     Command &cmd = Command::instance();
@@ -471,7 +342,7 @@ void MainWindow::Update_Param(unsigned char tab)
 
     // Is the detector still there? Without it the window goes back to its
     // start-up look.
-    if (!ok(T(4, 0xAA, RegDeviceCode, 1))) {
+    if (!ok(T(FnReadInput, DevicePage, RegDeviceCode, 1))) {
         cmd.port.close();
         cmd.port_connected = 0;
         cmd.device_code = 0;
@@ -486,7 +357,7 @@ void MainWindow::Update_Param(unsigned char tab)
         // second-protocol detector; the connect-time probe keeps all ten.
         const int attempts = cmd.transmit_attempts;
         cmd.transmit_attempts = RefreshProbeAttempts;
-        cmd.protocol_version = ok(T(4, 0xAA, RegProtocolProbe, 1)) ? 1 : 0;
+        cmd.protocol_version = ok(T(FnReadInput, DevicePage, RegProtocolProbe, 1)) ? 1 : 0;
         cmd.transmit_attempts = attempts;
     }
 
@@ -496,17 +367,17 @@ void MainWindow::Update_Param(unsigned char tab)
         Update_Tab();
     }
 
-    if (!ReadTabBlocks(tab)) {
+    if (!cmd.ReadTabBlocks(tab, ui->checkBoxAutoupdate->isChecked())) {
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         return;
     }
+    // Pages redraw after the blocks of a layout and model were read.
     const bool knownModel = cmd.protocol_version == 1
-        || (cmd.protocol_version == 0
-            && QList<quint16>{404, 405, 406, 411, 412, 420, 421}.contains(cmd.device_code));
+        || (cmd.protocol_version == 0 && cmd.model().family != ModelFamily::None);
     if (knownModel)
         UpdateTabPages(tab);
 
-    T(3, 0xAA, RegDeviceLanguage, 1);
+    T(FnReadHolding, DevicePage, RegDeviceLanguage, 1);
     ShowDeviceLanguage();
     statusBar()->showMessage(tr("Успешная передача данных"));
 }
@@ -515,58 +386,7 @@ void MainWindow::Update_Param_All()
 {
     Command &cmd = Command::instance();
     ui->spinBoxModbusAddress->setValue(cmd.modbus_address);
-
-    const quint16 probe = T(4, 0xAA, RegProtocolProbe, 1);
-    T(3, 0xAA, RegDeviceLanguage, 1);
-    if (cmd.port_connected != 0)
-        cmd.protocol_version = ok(probe) ? 1 : 0;
-
-    if (cmd.protocol_version == 1) {
-        cmd.Read_Param_Protocol_2(0, false);
-        return;
-    }
-    if (cmd.protocol_version != 0)
-        return;
-
-    // Everything the model has; results are not examined, the refresh that
-    // follows reports a lost link. The buzzer register is read here as well:
-    // the production save and the factory store write it back, and no other
-    // read of a first-protocol detector brings it into the device image.
-    const int channels = qBound(0, int(cmd.channel_count), 10);
-    switch (cmd.device_code) {
-    case 411:
-    case 412:
-        T(3, 0, 0x0100, 82);
-        T(3, 0, 0x0220, 4);
-        T(4, 0xAA, 0x00F6, 20);
-        T(3, 0xAA, 0x0210, 6);
-        T(3, 0xAA, 0x0200, 1);
-        break;
-    case 404:
-    case 405:
-    case 406:
-        for (int k = 0; k < channels; ++k) {
-            T(3, quint8(k), 0x0100, 82);
-            T(3, quint8(k), 0x0220, 4);
-        }
-        T(4, 0xAA, 0x00F6, 41);
-        T(3, 0xAA, 0x0210, 6);
-        T(3, 0xAA, 0x0200, 1);
-        break;
-    case 420:
-    case 421:
-        for (int k = 0; k < channels; ++k) {
-            T(3, quint8(k), 0x0100, 82);
-            T(3, quint8(k), 0x0160, 20);
-            T(3, quint8(k), 0x0220, 4);
-            T(4, quint8(k), 0x0020, 13);
-        }
-        T(3, 0xAA, 0x0210, 6);
-        T(3, 0xAA, 0x0200, 1);
-        break;
-    default:
-        break;
-    }
+    cmd.Read_Param_All();
 }
 
 void MainWindow::on_tabWidget_currentChanged(int index)
@@ -619,10 +439,10 @@ void MainWindow::SetDeviceLanguage(quint16 language)
     else if (cmd.protocol_version == 1)
         cmd.p1.trailer.device_language = language;
 
-    const quint16 result = cmd.Transmit_command(16, DevicePage, RegDeviceLanguage, 1);
+    const quint16 result = cmd.Transmit_command(FnWriteRegisters, DevicePage, RegDeviceLanguage, 1);
     // The radio button stays as clicked and the image keeps the new value, so
     // that the next save or a second click sends it again.
-    if (result & ~TransactionOk) {
+    if (anyFailed(result)) {
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
     }
@@ -771,108 +591,15 @@ void MainWindow::ReportExchangeError()
     statusBar()->showMessage(tr("Ошибка обмена данными"));
 }
 
-bool MainWindow::WriteParamsProtocol0(bool full)
-{
-    Command &cmd = Command::instance();
-    const QString &name = cmd.login_name;
-    const int channels = qBound(0, int(cmd.channel_count), 10);
-
-    // One write of function 16; `optional` writes may be refused by older
-    // firmware without failing the command.
-    struct W
-    {
-        quint8 page;
-        quint16 reg;
-        quint16 count;
-        bool optional = false;
-    };
-    QVector<W> perChannel;
-    QVector<W> device;
-
-    enum class Family { M1, M4, M4Plus, Other };
-    Family family = Family::Other;
-    switch (cmd.device_code) {
-    case 411: case 412: family = Family::M1; break;
-    case 404: case 405: case 406: family = Family::M4; break;
-    case 420: case 421: family = Family::M4Plus; break;
-    default: break;
-    }
-    if (family == Family::Other)
-        return true;
-
-    const bool user = name == login_user;
-    const bool admin = name == login_admin;
-    const bool creator = name == login_creator;
-    if (!user && !admin && !creator)
-        return true; // nobody logged in: the clock and the commit only
-
-    if (family == Family::M1) {
-        // The single-channel detectors: one record on page 0.
-        QVector<W> writes;
-        if (user)
-            writes = {{0, 0x0100, 12}, {0, 0x0230, 1}};
-        else if (admin && !full)
-            writes = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
-        else if (admin)
-            writes = {{0, 0x0100, 29}, {0, 0x011F, 51}, {0, 0x0220, 4}, {0xAA, 0x0200, 1}, {0xAA, 0x0210, 6}};
-        else
-            writes = {{0, 0x0100, quint16(full ? 82 : 80)}, {0, 0x0220, 4}, {0xAA, 0x0200, 1}, {0xAA, 0x0210, 6}};
-        for (const W &w : writes) {
-            if (!ok(T(16, w.page, w.reg, w.count)))
-                return false;
-        }
-        return true;
-    }
-
-    const bool plus = family == Family::M4Plus;
-    if (user) {
-        perChannel = {{0, 0x0100, 12}, {0, 0x0230, 1}};
-    } else if (admin && !full) {
-        perChannel = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
-    } else {
-        // The administrator's full write adds the 51 registers from 0x011F;
-        // the production account writes the whole record.
-        const quint16 first = admin ? 29 : quint16(full ? 82 : 80);
-        perChannel = {{0, 0x0100, first}};
-        if (admin)
-            perChannel.append(W{0, 0x011F, 51});
-        if (plus)
-            perChannel.append(W{0, 0x0160, 20});
-        perChannel.append(W{0, 0x0222, 2});
-        if (plus)
-            perChannel.append(W{0, 0x0202, 1, true});
-        device = {{0xAA, 0x0200, 1}, {0xAA, 0x0220, 2}, {0xAA, 0x0210, 6}};
-    }
-
-    for (int k = 0; k < channels; ++k) {
-        for (const W &w : perChannel) {
-            const quint16 result = T(16, quint8(k), w.reg, w.count);
-            if (!w.optional && !ok(result))
-                return false;
-        }
-    }
-    for (const W &w : device) {
-        if (!ok(T(16, w.page, w.reg, w.count)))
-            return false;
-    }
-    return true;
-}
-
 void MainWindow::on_pushButton_Save_Param_clicked()
 {
     // The production tabs keep edits in their tables until a save takes
     // them into the device image; those pages are not part of the program yet.
     StopPolling(tr("Идет передача данных..."));
 
-    Command &cmd = Command::instance();
-    bool written = true;
-    if (cmd.protocol_version == 0)
-        written = WriteClockProtocol0() && WriteParamsProtocol0(false);
-    else if (cmd.protocol_version == 1)
-        written = cmd.Write_Param_Protocol_2(false);
-    // The commit makes the detector keep what was just written; nothing is
-    // committed after a failed write.
-    if (!written || !ok(T(16, 0xAA, 0x0240, 1))) {
+    // Clock (first protocol), the account's writes, then the commit; nothing
+    // is committed after a failed write.
+    if (!Command::instance().Save_Param()) {
         ReportExchangeError();
         return;
     }
@@ -883,13 +610,7 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
 {
     StopPolling(tr("Идет передача данных..."));
 
-    Command &cmd = Command::instance();
-    bool written = true;
-    if (cmd.protocol_version == 0)
-        written = WriteClockProtocol0() && WriteParamsProtocol0(true);
-    else if (cmd.protocol_version == 1)
-        written = cmd.Write_Param_Protocol_2(true);
-    if (!written || !ok(T(16, 0xAA, factory ? 0x0250 : 0x0240, 1))) {
+    if (!Command::instance().Write_All_Param(factory != 0)) {
         ReportExchangeError();
         return false;
     }
@@ -916,7 +637,7 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
             return;
     }
     cmd.factory_password_ok = 0;
-    if (T(16, 0xAA, 0x0252, 1) & ~TransactionOk) {
+    if (anyFailed(T(FnWriteRegisters, DevicePage, RegRestoreFactory, 1))) {
         ReportExchangeError();
         return;
     }
@@ -931,5 +652,5 @@ void MainWindow::on_pushButton_TurnOffDevice_clicked()
     // The bootloader has its own switch-off register. The result is not
     // examined: the next refresh finds the link lost.
     const bool bootloader = Command::instance().device_code == 999;
-    T(16, 0xAA, bootloader ? 0x0005 : 0x0800, 1);
+    T(FnWriteRegisters, DevicePage, bootloader ? RegBootloaderSwitchOff : RegSwitchOff, 1);
 }

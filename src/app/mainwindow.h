@@ -3,6 +3,7 @@
 // choices, the menu and the status bar.
 #pragma once
 
+#include "device_models.h"
 #include "globals.h"
 
 #include <QMainWindow>
@@ -25,8 +26,8 @@ public:
     ~MainWindow() override;
 
     // Model table: stores the model code in the device image and, for a known
-    // model, its channel count, channel-off code and device time unit. Returns
-    // false for a code the program does not know.
+    // model, its channel count, channel-off code and device time unit
+    // (Command::SetModel). Returns false for a code the program does not know.
     bool Update_Dev(unsigned short code);
 
     // View rebuild: re-creates the hosted pages and applies the look of the
@@ -87,32 +88,21 @@ private slots:
     void on_radioButtonDeviceM4P_clicked();
 
 private:
-    // The looks the window takes after a rebuild, by model family.
-    enum class Look { NoDevice, M1, M4, M4Plus, Bootloader };
-    static Look LookOfModel(unsigned short code);
-    // Title, tab widget and command column of a look; returns the status
-    // message that announces the connection (empty for no device).
-    QString ApplyLook(Look look);
+    // Title, tab widget and command column of a model's look (from the model
+    // table); returns the status message that announces the connection
+    // (empty for no device).
+    QString ApplyLook(ModelLook look);
     // Tabs and buttons the logged-in account may use.
     void ApplyAccount();
     // Replaces the hosted pages with fresh ones; the old pages are released
     // only once control is back in the event loop, since a rebuild can run
     // inside a call chain that started in one of them.
     void RecreatePages(bool withDevice);
-    // Reads the blocks of the connected model for `tab`; false when one of
-    // the transactions that must succeed failed.
-    bool ReadTabBlocks(unsigned char tab);
     // Lets the pages of `tab` redraw from the device image.
     void UpdateTabPages(unsigned char tab);
-    // Writes the PC clock to a first-protocol detector.
-    bool WriteClockProtocol0();
     // Stops the automatic refresh before a command talks to the detector;
     // `status` (may be empty) replaces the status-bar message.
     void StopPolling(const QString &status);
-    // The writes of a parameter save (full = false) or of a whole parameter
-    // set (full = true) on a first-protocol detector, for the model and the
-    // logged-in account. False at the first failed write.
-    bool WriteParamsProtocol0(bool full);
     // Warning box and status bar for a failed exchange.
     void ReportExchangeError();
 

@@ -24,16 +24,12 @@ int channelsInUse(const Command &cmd) { return std::min<int>(cmd.channel_count, 
 
 bool knownLayout(const Command &cmd) { return cmd.protocol_version == 0 || cmd.protocol_version == 1; }
 
-// Models whose device status bits the page decodes.
-bool decodesDeviceStatus(quint16 code)
-{
-    switch (code) {
-    case 404: case 405: case 406: case 411: case 412: case 420: case 421: case 430:
-        return true;
-    default:
-        return false;
-    }
-}
+// Models whose device status bits the page decodes: every detector of the
+// model table (not the bootloader, not an unknown code).
+bool decodesDeviceStatus(quint16 code) { return models::of(code).detector; }
+
+// The single-channel detectors, which report no battery charge.
+bool singleChannel(quint16 code) { return models::of(code).family == ModelFamily::M1; }
 
 // A device time count as a date-time: count x unit seconds since the epoch.
 QDateTime fromDeviceTime(quint32 count, double unitSeconds)
@@ -74,8 +70,7 @@ MeasureWindow::MeasureWindow(QWidget *parent)
     UpdateDialog();
     UpdateParam();
 
-    const quint16 code = Command::instance().device_code;
-    if (code == 411 || code == 412) {
+    if (singleChannel(Command::instance().device_code)) {
         // The single-channel detectors report no battery charge.
         ui->label->hide();
         ui->progressBarCharge->hide();
@@ -163,7 +158,7 @@ void MeasureWindow::UpdateParam()
         }
     }
 
-    if (cmd.device_code == 411 || cmd.device_code == 412) {
+    if (singleChannel(cmd.device_code)) {
         ui->label->hide();
         ui->progressBarCharge->hide();
     }
@@ -171,7 +166,7 @@ void MeasureWindow::UpdateParam()
     if (knownLayout(cmd)) {
         const quint32 serial = p0 ? cmd.p0.device.serial_number : cmd.p1.device.serial_number;
         const quint16 hardware = p0 ? cmd.p0.device.hardware_version : cmd.p1.device.hardware_version;
-        const bool plus4 = cmd.device_code == 420 || cmd.device_code == 421;
+        const bool plus4 = isPlus(cmd.device_code);
         ui->lineEditSerialNumber->setText(plus4 ? QString::asprintf("IVM4P%07u", serial)
                                                 : QString::asprintf("IVM%08u", serial));
         ui->lineEditFirmwareVer->setText(
@@ -265,7 +260,7 @@ QStringList MeasureWindow::statusCodes() const
         }
     }
     if (decodesDeviceStatus(cmd.device_code)) {
-        const bool m4 = cmd.device_code >= 404 && cmd.device_code <= 406;
+        const bool m4 = cmd.model().family == ModelFamily::M4;
         for (int bit = 0; bit < 10; ++bit) {
             if (!(device_status & (1u << bit)))
                 continue;

@@ -10,6 +10,8 @@
 #include "archive_buffers.h"
 #include "crc16.h"
 #include "device_image.h"
+#include "device_models.h"
+#include "link_vocabulary.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -44,7 +46,7 @@ public:
 
     // Timeouts in milliseconds.
     quint16 reply_timeout_ms = 85;             // first reply byte after a pre-send
-    quint16 reply_timeout_long_ms = 500;       // first reply byte, model 404 (no pre-send)
+    quint16 reply_timeout_long_ms = 500;       // first reply byte, models without pre-send
     quint16 inter_chunk_timeout_ms = 15;       // further reply bytes
     quint16 log_reply_timeout_ms = 150;        // archive records: first reply byte
     quint16 log_inter_chunk_timeout_ms = 50;   // archive records: further bytes
@@ -55,14 +57,15 @@ public:
 
     // --- Transactions ------------------------------------------------------
     // Each call sends one request, retries it until a good reply arrives or
-    // the attempts are used up, and returns a result bit set: 2 success;
+    // the attempts are used up, and returns a result bit set (named in
+    // link_vocabulary.h): 2 success;
     // 1 function not sent by this entry point (or reply function unknown);
     // 3, 4, 8 request refused by the register map or reply not decodable;
     // 16 request not written in time (port reopened); 32 no reply;
     // 64 / 128 exception reply with code 2 / 3; 256 empty, malformed or
     // corrupt reply; 512 exception reply with any other code (the detector
-    // failed or was busy). Callers test for == 2, or OR several results and test
-    // (result & 0xFD).
+    // failed or was busy). Callers test Link::succeeded(result), or OR several
+    // results and test Link::anyFailed().
 
     // Registers: kind 3 reads holding registers, 4 input registers, 16 writes
     // registers from the device image. Only the low 4 bits of page are used
@@ -230,4 +233,50 @@ public:
     // Sets (on) or clears (off) the FID switch of every channel that has a
     // PID sensor and writes its flags to the detector.
     void Turn_on_FID(bool on);
+
+    // --- Model ----------------------------------------------------------------
+    // Stores `code` in device_code and, for a model with constants, its
+    // channel count, channel-off code and device time unit (the bootloader,
+    // 999, keeps those of the model it was started from). False for a code
+    // the model table does not know.
+    bool SetModel(quint16 code);
+    // The model table's row of device_code (defaults for an unknown code).
+    const DeviceModel &model() const { return models::of(device_code); }
+
+    // --- Sequences of the main window's refresh and parameter commands -------
+    // Layout p0 twins of the sequences above (parameter_sets.cpp).
+    //
+    // Writes the PC clock to a first-protocol detector: the time alone at
+    // 0x0100 of page 0 on the single-channel models, else the UTC offset and
+    // the time from 0x00FE. True when the write succeeded.
+    bool WriteClockProtocol0();
+    // The refresh's reads of a first-protocol detector for tab `tab` (0..6):
+    // the clock write, then the blocks of the model's family; with `auto_on`
+    // (automatic refresh) the per-channel parameter blocks are skipped on the
+    // M4 and M4 Plus. False at the first transaction that must succeed and
+    // failed; a model without first-protocol blocks reads nothing after the clock.
+    bool ReadTabBlocksProtocol0(int tab, bool auto_on);
+    // Both layouts: Read_Param_Protocol_2(1, auto_on) on p1,
+    // ReadTabBlocksProtocol0 on p0, nothing (true) on any other layout.
+    bool ReadTabBlocks(int tab, bool auto_on);
+    // Full read of a first-protocol detector after connecting: every block
+    // of the model's family; results are not examined.
+    void ReadAllProtocol0();
+    // Full read of every rebuild: the layout probe and the menu language,
+    // then (while connected) protocol_version from the probe, then the full
+    // read of that layout.
+    void Read_Param_All();
+    // The writes of a parameter save (full = false) or of a whole parameter
+    // set (full = true) to a first-protocol detector, scoped by model family
+    // and logged-in account. False at the first failed write.
+    bool WriteParamsProtocol0(bool full);
+    // Both layouts: clock and WriteParamsProtocol0(full) on p0,
+    // Write_Param_Protocol_2(full) on p1, nothing (true) otherwise.
+    bool WriteParamSet(bool full);
+    // "Сохранить параметры": WriteParamSet(false), then the commit register.
+    // True when everything succeeded; nothing is committed after a failure.
+    bool Save_Param();
+    // The whole parameter set: WriteParamSet(true), then the commit register,
+    // the factory one when `factory` is set.
+    bool Write_All_Param(bool factory);
 };

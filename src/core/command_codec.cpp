@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace Link;
+
 namespace {
 
 constexpr int kMaxFirmwareBlock = 246; // header 7 + 246 + CRC 2 = 255 <= tx_buffer
@@ -62,12 +64,12 @@ int buildFirmwareRequest(quint8 address, quint8 function, quint32 image_address,
 
 int Command::TransmitFunc3(quint16 address, quint16 count, quint8 *buffer)
 {
-    return buildTwoWordRequest(quint8(modbus_address), 3, address, count, buffer);
+    return buildTwoWordRequest(quint8(modbus_address), FnReadHolding, address, count, buffer);
 }
 
 int Command::TransmitFunc4(quint16 address, quint16 count, quint8 *buffer)
 {
-    return buildTwoWordRequest(quint8(modbus_address), 4, address, count, buffer);
+    return buildTwoWordRequest(quint8(modbus_address), FnReadInput, address, count, buffer);
 }
 
 quint16 Command::CheckReadStart(quint8 function, quint8 page, quint16 reg)
@@ -81,22 +83,22 @@ quint16 Command::CheckReadStart(quint8 function, quint8 page, quint16 reg)
     quint8 zero[2] = {0, 0};
     codec_cursor = zero;
     codec_remaining = 2;
-    const quint16 result = function == 3 ? CmdFunc3(page, reg) : CmdFunc4(page, reg);
+    const quint16 result = function == FnReadHolding ? CmdFunc3(page, reg) : CmdFunc4(page, reg);
     static_cast<DeviceImage &>(*this) = saved;
     codec_cursor = cursor;
     codec_remaining = remaining;
-    return result == 4 ? 4 : 2;
+    return result == ResultOutsideMap ? ResultOutsideMap : ResultOk;
 }
 
 int Command::TransmitFunc12(quint16 start, quint16 count, quint8 *buffer)
 {
-    return buildTwoWordRequest(quint8(modbus_address), 12, start, count, buffer);
+    return buildTwoWordRequest(quint8(modbus_address), FnArchiveRecords, start, count, buffer);
 }
 
 int Command::TransmitFunc16(quint16 address, quint16 count, quint8 *buffer)
 {
     buffer[0] = quint8(modbus_address);
-    buffer[1] = 16;
+    buffer[1] = FnWriteRegisters;
     putWord(buffer + 2, address);
     putWord(buffer + 4, count);
     buffer[6] = 0;
@@ -110,25 +112,25 @@ int Command::TransmitFunc16(quint16 address, quint16 count, quint8 *buffer)
     if (count == 0 || count > 123)
         return 8;
     const quint16 refusal = EncodeFunc16(quint8(address >> 12), quint16(address & 0x0FFF));
-    if (refusal != 2)
+    if (refusal != ResultOk)
         return refusal;
     return codec_frame_length;
 }
 
 int Command::TransmitFunc14(quint32 address, const quint8 *data, quint8 length, quint8 *buffer)
 {
-    return buildFirmwareRequest(quint8(modbus_address), 14, address, data, length, buffer);
+    return buildFirmwareRequest(quint8(modbus_address), FnFirmwareBootloader, address, data, length, buffer);
 }
 
 int Command::TransmitFunc15(quint32 address, const quint8 *data, quint8 length, quint8 *buffer)
 {
-    return buildFirmwareRequest(quint8(modbus_address), 15, address, data, length, buffer);
+    return buildFirmwareRequest(quint8(modbus_address), FnFirmwareRunning, address, data, length, buffer);
 }
 
 int Command::TransmitFunc20(quint32 start, quint32 stop, quint8 *buffer)
 {
     buffer[0] = quint8(modbus_address);
-    buffer[1] = 20;
+    buffer[1] = FnArchiveRange;
     putLong(buffer + 2, start);
     putLong(buffer + 6, stop);
     return 10;
@@ -145,110 +147,94 @@ quint16 Command::Parsing_command(quint8 *reply, quint16 address, int length)
         // bytes received (address, function, count, data, CRC).
         const quint16 byte_count = reply[2];
         if (byte_count == 0 || (byte_count & 1) != 0)
-            return 8;
+            return ResultPastBlockEnd;
         if (length >= 0 && length != 3 + byte_count + 2)
-            return 8;
+            return ResultPastBlockEnd;
         codec_cursor = reply + 3;
         codec_remaining = byte_count;
         const quint8 page = quint8(address >> 12);
         const quint16 reg = quint16(address & 0x0FFF);
-        return function == 3 ? CmdFunc3(page, reg) : CmdFunc4(page, reg);
+        return function == FnReadHolding ? CmdFunc3(page, reg) : CmdFunc4(page, reg);
     }
-    case 6:
-    case 16:
+    case FnWriteSingle:
+    case FnWriteRegisters:
         if (length >= 0 && length < 6)
-            return 4;
+            return ResultOutsideMap;
         return CmdFunc16(reply, address);
-    case 14:
+    case FnFirmwareBootloader:
         if (length >= 0 && length < 8)
-            return 4;
+            return ResultOutsideMap;
         return CmdFunc14(reply, address);
-    case 15:
+    case FnFirmwareRunning:
         if (length >= 0 && length < 8)
-            return 4;
+            return ResultOutsideMap;
         return CmdFunc15(reply, address);
-    case 12:
+    case FnArchiveRecords:
         return CmdFunc12(reply, length);
-    case 20:
+    case FnArchiveRange:
         return CmdFunc20(reply, length);
-    case 0x83:
-    case 0x84:
-    case 0x8C:
-    case 0x8E:
-    case 0x8F:
-    case 0x90:
-    case 0x94:
+    case ExceptionFlag | FnReadHolding:
+    case ExceptionFlag | FnReadInput:
+    case ExceptionFlag | FnArchiveRecords:
+    case ExceptionFlag | FnFirmwareBootloader:
+    case ExceptionFlag | FnFirmwareRunning:
+    case ExceptionFlag | FnWriteRegisters:
+    case ExceptionFlag | FnArchiveRange:
         switch (reply[2]) {
         case 2:
-            return 64; // illegal data address
+            return ResultIllegalAddress;
         case 3:
-            return 128; // illegal data value
+            return ResultIllegalValue;
         default:
             // Any other refusal (device failure, busy, ...) means the
             // detector did not carry out the request: a failed attempt,
             // never a success.
-            return 512;
+            return ResultDeviceFailure;
         }
     default:
-        return 1;
+        return ResultUnknownFunction;
     }
 }
 
 quint16 Command::CmdFunc16(const quint8 *reply, quint16 reg)
 {
-    return (getWord(reply + 2) & 0x0FFF) == reg ? 2 : 4;
+    return (getWord(reply + 2) & 0x0FFF) == reg ? ResultOk : ResultOutsideMap;
 }
 
 quint16 Command::CmdFunc14(const quint8 *reply, quint16 address_low)
 {
-    return getWord(reply + 4) == address_low ? 2 : 4;
+    return getWord(reply + 4) == address_low ? ResultOk : ResultOutsideMap;
 }
 
 quint16 Command::CmdFunc15(const quint8 *reply, quint16 address_low)
 {
-    return getWord(reply + 4) == address_low ? 2 : 4;
+    return getWord(reply + 4) == address_low ? ResultOk : ResultOutsideMap;
 }
 
-int Command::ArchiveRecordSize() const
-{
-    switch (device_code) {
-    case 411:
-    case 412:
-        return 48;
-    case 404:
-    case 405:
-    case 406:
-    case 421:
-        return 120;
-    case 420:
-        return 168;
-    default:
-        return 0;
-    }
-}
+int Command::ArchiveRecordSize() const { return model().archiveRecordSize; }
 
 quint16 Command::CmdFunc12(const quint8 *reply, int length)
 {
     const int records = reply[2];
     if (records > kMaxArchiveRecords)
-        return 4;
+        return ResultOutsideMap;
     const int bytes = records * ArchiveRecordSize();
     // Refuse, copying nothing, records that would not fit the archive
     // buffer or that the reply does not actually carry.
     if (bytes > kArchiveReadBufferSize)
-        return 4;
+        return ResultOutsideMap;
     if (length >= 0 && 3 + bytes + 2 > length)
-        return 4;
+        return ResultOutsideMap;
     if (bytes > 0)
         std::memcpy(archiv_read_mas, reply + 3, size_t(bytes));
-    return 2;
+    return ResultOk;
 }
 
 quint16 Command::CmdFunc20(const quint8 *reply, int length)
 {
     if (length >= 0 && length < 12)
-        return 4; // too short to carry both record numbers
+        return ResultOutsideMap; // too short to carry both record numbers
     address_archiv_start = getLongLittleEndian(reply + 2);
     address_archiv_stop = getLongLittleEndian(reply + 6);
-    return 2;
+    return ResultOk;
 }

@@ -16,12 +16,12 @@ constexpr int kCrcErrorPauseMs = 500;
 constexpr int kMinReplyLength = 5; // address, function, one byte, CRC
 
 // Result bits the engine itself sets.
-constexpr quint16 kResultOk = 2;
-constexpr quint16 kResultUnknownFunction = 1;
-constexpr quint16 kResultNotDecodable = 8;
-constexpr quint16 kResultWriteTimeout = 16;
-constexpr quint16 kResultNoReply = 32;
-constexpr quint16 kResultBadReply = 256;
+constexpr quint16 kResultOk = Link::ResultOk;
+constexpr quint16 kResultUnknownFunction = Link::ResultUnknownFunction;
+constexpr quint16 kResultNotDecodable = Link::ResultPastBlockEnd;
+constexpr quint16 kResultWriteTimeout = Link::ResultWriteTimeout;
+constexpr quint16 kResultNoReply = Link::ResultNoReply;
+constexpr quint16 kResultBadReply = Link::ResultBadReply;
 
 // What a transaction asks for a function its entry point does not send.
 quint16 unsupportedKind(quint32 port_connected)
@@ -39,13 +39,13 @@ quint16 Command::Transmit_command(quint8 kind, quint8 page, quint16 reg, quint16
     const quint16 address = quint16((page & 0x0F) * 4096 + reg);
     int length;
     switch (kind) {
-    case 4:
+    case Link::FnReadInput:
         length = TransmitFunc4(address, count, tx_buffer);
         break;
-    case 16:
+    case Link::FnWriteRegisters:
         length = TransmitFunc16(address, count, tx_buffer);
         break;
-    case 3:
+    case Link::FnReadHolding:
         length = TransmitFunc3(address, count, tx_buffer);
         break;
     default:
@@ -53,32 +53,33 @@ quint16 Command::Transmit_command(quint8 kind, quint8 page, quint16 reg, quint16
     }
     if (!port_connected)
         return kResultOk;
-    if (length <= 4 || (kind == 16 && length == 8))
+    if (length <= 4 || (kind == Link::FnWriteRegisters && length == 8))
         return quint16(length); // refused: nothing goes on the wire
-    if (kind != 16) {
+    if (kind != Link::FnWriteRegisters) {
         const quint16 known = CheckReadStart(kind, quint8(page & 0x0F), reg);
         if (known != kResultOk)
             return known;
     }
 
-    const bool preSend = device_code != 404;
+    const DeviceModel &m = model();
     const LinkProfile profile{qMax(1, transmit_attempts),
-                              preSend ? LinkProfile::PreSendOnce : LinkProfile::NoPreSend,
+                              m.preSend ? LinkProfile::PreSendOnce : LinkProfile::NoPreSend,
                               10,
                               20,
                               50,
-                              preSend ? reply_timeout_ms : reply_timeout_long_ms,
+                              m.longFirstReply ? reply_timeout_long_ms : reply_timeout_ms,
                               inter_chunk_timeout_ms,
                               true};
     // A write is checked against the echoed register number without page.
-    const quint16 reply_address = kind == 16 ? reg : address;
-    return RunTransaction(profile, length, reply_address, kind == 16 ? 0 : count);
+    const bool write = kind == Link::FnWriteRegisters;
+    const quint16 reply_address = write ? reg : address;
+    return RunTransaction(profile, length, reply_address, write ? 0 : count);
 }
 
 quint16 Command::Transmit_command_log(quint8 kind, quint8 page, quint16 start, quint16 count)
 {
     Q_UNUSED(page);
-    if (kind != 12)
+    if (kind != Link::FnArchiveRecords)
         return unsupportedKind(port_connected);
     const int length = TransmitFunc12(start, count, tx_buffer);
     if (!port_connected)
@@ -90,14 +91,14 @@ quint16 Command::Transmit_command_log(quint8 kind, quint8 page, quint16 start, q
 
 quint16 Command::Transmit_filter_log(quint8 kind, quint32 start, quint32 stop)
 {
-    if (kind != 20)
+    if (kind != Link::FnArchiveRange)
         return unsupportedKind(port_connected);
     const int length = TransmitFunc20(start, stop, tx_buffer);
     if (!port_connected)
         return kResultOk;
     const LinkProfile profile{2,
-                              device_code == 411 ? LinkProfile::PreSendEveryAttempt
-                                                 : LinkProfile::NoPreSend,
+                              model().rangePreSendEveryAttempt ? LinkProfile::PreSendEveryAttempt
+                                                               : LinkProfile::NoPreSend,
                               10,
                               10,
                               50,
@@ -110,9 +111,9 @@ quint16 Command::Transmit_filter_log(quint8 kind, quint32 start, quint32 stop)
 quint16 Command::Transmit_Firmware(quint8 kind, quint32 address, const quint8 *data, quint8 length)
 {
     int frame_length;
-    if (kind == 14)
+    if (kind == Link::FnFirmwareBootloader)
         frame_length = TransmitFunc14(address, data, length, tx_buffer);
-    else if (kind == 15)
+    else if (kind == Link::FnFirmwareRunning)
         frame_length = TransmitFunc15(address, data, length, tx_buffer);
     else
         return unsupportedKind(port_connected);

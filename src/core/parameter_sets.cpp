@@ -2,21 +2,26 @@
 // detector or channel, and the unit factors every concentration display uses.
 #include "command.h"
 #include "accounts.h"
+#include "device_models.h"
+#include "link_vocabulary.h"
 
 #include <QDateTime>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr quint8 DevicePage = 0xAA;
-constexpr quint16 Ok = 2;
+using namespace Link;
+
+constexpr quint16 Ok = ResultOk;
+constexpr quint8 Read3 = FnReadHolding;
+constexpr quint8 Read4 = FnReadInput;
+constexpr quint8 Write16 = FnWriteRegisters;
 
 // Number of channel records a sequence visits: the records in use, never
 // more than the ten the image holds.
 int channelsInUse(const Command &cmd) { return std::min<int>(cmd.channel_count, 10); }
-
-bool isPlus(quint16 code) { return code == 420 || code == 421; }
 
 // A unit coefficient that can be divided by or multiplied with: zero,
 // infinite and not-a-number values (an unset channel, a damaged file) are not.
@@ -36,14 +41,10 @@ void pcClock(double unitSeconds, quint32 &deviceTime, qint32 &utcOffset)
 
 int Command::count_reg_fw_Protocol_2() const
 {
-    switch (device_code) {
-    case 404: case 405: case 406: case 411: case 412: case 420: case 430:
-        return 1;
-    case 421:
-        return firmware_version == 11 ? 0 : 1;
-    default:
+    const DeviceModel &m = models::of(device_code);
+    if (m.p1ShortCountFirmware >= 0 && firmware_version == m.p1ShortCountFirmware)
         return 0;
-    }
+    return m.p1CountRow;
 }
 
 void Command::SetDeviceClockFromPc()
@@ -125,48 +126,48 @@ int Command::Read_Param_Protocol_2(int mode, bool inputs_only)
     if (mode == 1) {
         // Refresh with clock: every transaction must succeed.
         pcClock(device_time_unit_s, p1.device.device_time, p1.device.utc_offset_s);
-        if (Transmit_command(16, DevicePage, 0x00FE, 4) != Ok)
+        if (Transmit_command(Write16, DevicePage, 0x00FE, 4) != Ok)
             return 0;
         for (int k = 0; k < channels; ++k) {
             if (!inputs_only) {
-                if (Transmit_command(3, quint8(k), 0x0102, counts[0]) != Ok
-                    || Transmit_command(3, quint8(k), 0x0150, 60) != Ok
-                    || Transmit_command(3, quint8(k), 0x0300, 2) != Ok)
+                if (Transmit_command(Read3, quint8(k), 0x0102, counts[0]) != Ok
+                    || Transmit_command(Read3, quint8(k), 0x0150, 60) != Ok
+                    || Transmit_command(Read3, quint8(k), 0x0300, 2) != Ok)
                     return 0;
             }
-            if (Transmit_command(4, quint8(k), 0x0020, 28) != Ok)
+            if (Transmit_command(Read4, quint8(k), 0x0020, 28) != Ok)
                 return 0;
         }
-        if (Transmit_command(3, DevicePage, 0x0200, 7) != Ok
-            || Transmit_command(3, DevicePage, 0x0210, 6) != Ok
-            || Transmit_command(3, DevicePage, 0x0220, 4) != Ok
-            || Transmit_command(4, DevicePage, 0x0011, counts[1]) != Ok)
+        if (Transmit_command(Read3, DevicePage, 0x0200, 7) != Ok
+            || Transmit_command(Read3, DevicePage, 0x0210, 6) != Ok
+            || Transmit_command(Read3, DevicePage, 0x0220, 4) != Ok
+            || Transmit_command(Read4, DevicePage, 0x0011, counts[1]) != Ok)
             return 0;
     } else if (mode == 2) {
         // Live values of the switched-on channels; a silent detector keeps
         // the previous values in the image.
         for (int k = 0; k < channels; ++k) {
             if (p1.channel[k].channel_page == k)
-                Transmit_command(4, quint8(k), 0x0020, 28);
+                Transmit_command(Read4, quint8(k), 0x0020, 28);
         }
-        Transmit_command(4, DevicePage, 0x0011, counts[1]);
+        Transmit_command(Read4, DevicePage, 0x0011, counts[1]);
         return 1;
     } else {
         // Full read after connecting; whatever fails keeps its old values.
         for (int k = 0; k < channels; ++k) {
-            Transmit_command(3, quint8(k), 0x0102, counts[0]);
-            Transmit_command(3, quint8(k), 0x0150, 60);
-            Transmit_command(3, quint8(k), 0x0300, 2);
-            Transmit_command(4, quint8(k), 0x0020, 28);
+            Transmit_command(Read3, quint8(k), 0x0102, counts[0]);
+            Transmit_command(Read3, quint8(k), 0x0150, 60);
+            Transmit_command(Read3, quint8(k), 0x0300, 2);
+            Transmit_command(Read4, quint8(k), 0x0020, 28);
         }
-        Transmit_command(3, DevicePage, 0x00FE, 4);
-        Transmit_command(3, DevicePage, 0x0200, 7);
-        Transmit_command(3, DevicePage, 0x0210, 6);
-        Transmit_command(3, DevicePage, 0x0220, 4);
-        Transmit_command(4, DevicePage, 0x0011, counts[1]);
+        Transmit_command(Read3, DevicePage, 0x00FE, 4);
+        Transmit_command(Read3, DevicePage, 0x0200, 7);
+        Transmit_command(Read3, DevicePage, 0x0210, 6);
+        Transmit_command(Read3, DevicePage, 0x0220, 4);
+        Transmit_command(Read4, DevicePage, 0x0011, counts[1]);
     }
-    Transmit_command(4, DevicePage, 0x0060, 3); // BLE address
-    Transmit_command(3, DevicePage, 0x0310, 2); // navigation settings
+    Transmit_command(Read4, DevicePage, 0x0060, 3); // BLE address
+    Transmit_command(Read3, DevicePage, 0x0310, 2); // navigation settings
     return 1;
 }
 
@@ -176,14 +177,14 @@ bool Command::Write_Param_Protocol_2(bool with_adc)
     const int channels = channelsInUse(*this);
     pcClock(device_time_unit_s, p1.device.device_time, p1.device.utc_offset_s);
     // The clock registers are device-level; they are written on page 0.
-    if (Transmit_command(16, 0, 0x00FE, 4) != Ok)
+    if (Transmit_command(Write16, 0, 0x00FE, 4) != Ok)
         return false;
 
     if (login_name == login_user) {
         // Channel page to the low half of alarm threshold 4, and the flags.
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(16, quint8(k), 0x0102, 13) != Ok
-                || Transmit_command(16, quint8(k), 0x0224, 2) != Ok)
+            if (Transmit_command(Write16, quint8(k), 0x0102, 13) != Ok
+                || Transmit_command(Write16, quint8(k), 0x0224, 2) != Ok)
                 return false;
         }
         return true;
@@ -191,26 +192,26 @@ bool Command::Write_Param_Protocol_2(bool with_adc)
     if (login_name == login_admin) {
         // Channel page to the gain resistor index, flags and status words.
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(16, quint8(k), 0x0102, 41) != Ok
-                || Transmit_command(16, quint8(k), 0x0224, 5) != Ok)
+            if (Transmit_command(Write16, quint8(k), 0x0102, 41) != Ok
+                || Transmit_command(Write16, quint8(k), 0x0224, 5) != Ok)
                 return false;
         }
-        return Transmit_command(16, DevicePage, 0x0220, 4) == Ok;
+        return Transmit_command(Write16, DevicePage, 0x0220, 4) == Ok;
     }
     if (login_name == login_creator) {
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(16, quint8(k), 0x0102, counts[0]) != Ok
-                || Transmit_command(16, quint8(k), 0x0150, 60) != Ok
-                || Transmit_command(16, quint8(k), 0x0224, 5) != Ok)
+            if (Transmit_command(Write16, quint8(k), 0x0102, counts[0]) != Ok
+                || Transmit_command(Write16, quint8(k), 0x0150, 60) != Ok
+                || Transmit_command(Write16, quint8(k), 0x0224, 5) != Ok)
                 return false;
-            if (with_adc && Transmit_command(16, quint8(k), 0x0300, 2) != Ok)
+            if (with_adc && Transmit_command(Write16, quint8(k), 0x0300, 2) != Ok)
                 return false;
         }
-        if (Transmit_command(16, DevicePage, 0x0200, 7) != Ok
-            || Transmit_command(16, DevicePage, 0x0210, 6) != Ok
-            || Transmit_command(16, DevicePage, 0x0220, 4) != Ok)
+        if (Transmit_command(Write16, DevicePage, 0x0200, 7) != Ok
+            || Transmit_command(Write16, DevicePage, 0x0210, 6) != Ok
+            || Transmit_command(Write16, DevicePage, 0x0220, 4) != Ok)
             return false;
-        Transmit_command(16, DevicePage, 0x0310, 2);
+        Transmit_command(Write16, DevicePage, 0x0310, 2);
         return true;
     }
     return true;
@@ -225,35 +226,36 @@ bool Command::Write_Param_one_chan()
         return false;
     const quint8 page = quint8(c);
     if (protocol_version == 0) {
-        const bool plus = isPlus(device_code);
-        quint16 e = Transmit_command(16, page, 0x0100, 82);
+        const ModelFamily family = models::of(device_code).family;
+        const bool plus = family == ModelFamily::M4Plus;
+        quint16 e = Transmit_command(Write16, page, 0x0100, 82);
         if (plus)
-            e |= Transmit_command(16, page, 0x0160, 20);
-        if (device_code == 411 || device_code == 412)
-            e |= Transmit_command(4, DevicePage, 0x0020, 2);
-        else if (device_code >= 404 && device_code <= 406)
-            e |= Transmit_command(4, DevicePage, 0x0020, 8);
+            e |= Transmit_command(Write16, page, 0x0160, 20);
+        if (family == ModelFamily::M1)
+            e |= Transmit_command(Read4, DevicePage, 0x0020, 2);
+        else if (family == ModelFamily::M4)
+            e |= Transmit_command(Read4, DevicePage, 0x0020, 8);
         else if (plus)
-            e |= Transmit_command(4, page, 0x0020, 13);
-        e |= Transmit_command(16, DevicePage, 0x0240, 1);
-        if (e & 0xFD)
+            e |= Transmit_command(Read4, page, 0x0020, 13);
+        e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
+        if (anyFailed(e))
             return false;
-        Transmit_command(3, page, 0x0100, 82);
+        Transmit_command(Read3, page, 0x0100, 82);
         if (plus)
-            Transmit_command(3, page, 0x0160, 20);
+            Transmit_command(Read3, page, 0x0160, 20);
         return true;
     }
     const quint16 *counts = count_reg_fw[count_reg_fw_Protocol_2()];
-    quint16 e = Transmit_command(16, page, 0x0102, counts[0]);
-    e |= Transmit_command(16, page, 0x0150, 60);
-    e |= Transmit_command(16, page, 0x0300, 2);
-    e |= Transmit_command(4, page, 0x0020, 21);
-    e |= Transmit_command(16, DevicePage, 0x0240, 1);
-    if (e & 0xFD)
+    quint16 e = Transmit_command(Write16, page, 0x0102, counts[0]);
+    e |= Transmit_command(Write16, page, 0x0150, 60);
+    e |= Transmit_command(Write16, page, 0x0300, 2);
+    e |= Transmit_command(Read4, page, 0x0020, 21);
+    e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
+    if (anyFailed(e))
         return false;
-    Transmit_command(3, page, 0x0102, counts[0]);
-    Transmit_command(3, page, 0x0150, 60);
-    Transmit_command(3, page, 0x0300, 2);
+    Transmit_command(Read3, page, 0x0102, counts[0]);
+    Transmit_command(Read3, page, 0x0150, 60);
+    Transmit_command(Read3, page, 0x0300, 2);
     return true;
 }
 
@@ -268,7 +270,7 @@ void Command::Turn_on_FID(bool on)
             if (on && (ch.channel_flags & ChannelFlagFid))
                 continue;
             ch.channel_flags = quint16(on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid);
-            Transmit_command(16, quint8(k), 0x0222, 1);
+            Transmit_command(Write16, quint8(k), 0x0222, 1);
         } else if (protocol_version == 1) {
             ChannelRecordP1 &ch = p1.channel[k];
             if (ch.channel_page != k || !(ch.display_format & (1u << 10)))
@@ -276,7 +278,255 @@ void Command::Turn_on_FID(bool on)
             if (on && (ch.channel_flags & ChannelFlagFid))
                 continue;
             ch.channel_flags = on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid;
-            Transmit_command(16, quint8(k), 0x0224, 2);
+            Transmit_command(Write16, quint8(k), 0x0224, 2);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// First-protocol (layout p0) sequences and the sequences of both protocols
+// that the main window's refresh and parameter commands run.
+
+bool Command::WriteClockProtocol0()
+{
+    SetDeviceClockFromPc();
+    // The single-channel detectors take the time alone; the others the UTC
+    // offset followed by the time.
+    if (models::of(device_code).family == ModelFamily::M1)
+        return succeeded(Transmit_command(Write16, 0, 0x0100, 2));
+    return succeeded(Transmit_command(Write16, 0, 0x00FE, 4));
+}
+
+bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
+{
+    const auto T = [this](quint8 kind, quint8 page, quint16 reg, quint16 count) {
+        return succeeded(Transmit_command(kind, page, reg, count));
+    };
+    const int channels = qBound(0, int(channel_count), 10);
+
+    if (!WriteClockProtocol0())
+        return false;
+
+    // Channel k's display format asks for register 0x0125 (bit 11).
+    const auto extra = [this](int k) { return (p0.channel[k].display_format & 0x0800) != 0; };
+
+    switch (models::of(device_code).family) {
+    case ModelFamily::M1:
+        for (int k = 0; k < channels; ++k) {
+            if (!T(Read3, quint8(k), 0x0100, 82) || !T(Read3, quint8(k), 0x0220, 4))
+                return false;
+        }
+        return T(Read3, DevicePage, 0x0210, 6) && T(Read4, DevicePage, 0x0020, 2)
+            && T(Read4, DevicePage, 0x00F6, 20);
+    case ModelFamily::M4:
+        // While "Авто" polls once a second only measurements and status
+        // registers are read; the parameter blocks wait for a manual refresh.
+        for (int k = 0; k < channels; ++k) {
+            if (!auto_on && !T(Read3, quint8(k), 0x0100, 82))
+                return false;
+            if (extra(k) && !T(Read3, quint8(k), 0x0125, 1))
+                return false;
+        }
+        if (!T(Read3, DevicePage, 0x0220, 2) || !T(Read4, DevicePage, 0x0030, 8)
+            || !T(Read4, DevicePage, 0x00F6, 41))
+            return false;
+        if (tab == 4 && !T(Read3, DevicePage, 0x0210, 6))
+            return false;
+        if ((tab == 5 || tab == 6) && (!T(Read3, DevicePage, 0x0210, 6) || !T(Read4, DevicePage, 0x0020, 8)))
+            return false;
+        return true;
+    case ModelFamily::M4Plus:
+        for (int k = 0; k < channels; ++k) {
+            if (!auto_on) {
+                if (!T(Read3, quint8(k), 0x0100, 82) || !T(Read3, quint8(k), 0x0160, 20))
+                    return false;
+                Transmit_command(Read3, quint8(k), 0x0202, 1); // not every firmware has it
+            }
+            if (extra(k) && !T(Read3, quint8(k), 0x0125, 1))
+                return false;
+            if (!T(Read4, quint8(k), 0x0020, 13))
+                return false;
+        }
+        return T(Read3, DevicePage, 0x0210, 6) && T(Read3, DevicePage, 0x0220, 2)
+            && T(Read4, DevicePage, 0x0011, 5);
+    case ModelFamily::None:
+        break;
+    }
+    return true;
+}
+
+bool Command::ReadTabBlocks(int tab, bool auto_on)
+{
+    if (protocol_version == 1)
+        return Read_Param_Protocol_2(1, auto_on) != 0;
+    if (protocol_version != 0)
+        return true;
+    return ReadTabBlocksProtocol0(tab, auto_on);
+}
+
+void Command::ReadAllProtocol0()
+{
+    // Everything the model has; results are not examined, the refresh that
+    // follows reports a lost link. The buzzer register is read here as well:
+    // the production save and the factory store write it back, and no other
+    // read of a first-protocol detector brings it into the device image.
+    const int channels = qBound(0, int(channel_count), 10);
+    switch (models::of(device_code).family) {
+    case ModelFamily::M1:
+        Transmit_command(Read3, 0, 0x0100, 82);
+        Transmit_command(Read3, 0, 0x0220, 4);
+        Transmit_command(Read4, DevicePage, 0x00F6, 20);
+        Transmit_command(Read3, DevicePage, 0x0210, 6);
+        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        break;
+    case ModelFamily::M4:
+        for (int k = 0; k < channels; ++k) {
+            Transmit_command(Read3, quint8(k), 0x0100, 82);
+            Transmit_command(Read3, quint8(k), 0x0220, 4);
+        }
+        Transmit_command(Read4, DevicePage, 0x00F6, 41);
+        Transmit_command(Read3, DevicePage, 0x0210, 6);
+        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        break;
+    case ModelFamily::M4Plus:
+        for (int k = 0; k < channels; ++k) {
+            Transmit_command(Read3, quint8(k), 0x0100, 82);
+            Transmit_command(Read3, quint8(k), 0x0160, 20);
+            Transmit_command(Read3, quint8(k), 0x0220, 4);
+            Transmit_command(Read4, quint8(k), 0x0020, 13);
+        }
+        Transmit_command(Read3, DevicePage, 0x0210, 6);
+        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        break;
+    case ModelFamily::None:
+        break;
+    }
+}
+
+void Command::Read_Param_All()
+{
+    const quint16 probe = Transmit_command(Read4, DevicePage, RegProtocolProbe, 1);
+    Transmit_command(Read3, DevicePage, RegDeviceLanguage, 1);
+    if (port_connected != 0)
+        protocol_version = succeeded(probe) ? 1 : 0;
+
+    if (protocol_version == 1)
+        Read_Param_Protocol_2(0, false);
+    else if (protocol_version == 0)
+        ReadAllProtocol0();
+}
+
+bool Command::WriteParamsProtocol0(bool full)
+{
+    const int channels = qBound(0, int(channel_count), 10);
+
+    // One write of function 16; `optional` writes may be refused by older
+    // firmware without failing the command.
+    struct W
+    {
+        quint8 page;
+        quint16 reg;
+        quint16 count;
+        bool optional = false;
+    };
+    QVector<W> perChannel;
+    QVector<W> device;
+
+    const ModelFamily family = models::of(device_code).family;
+    if (family == ModelFamily::None)
+        return true;
+
+    const bool user = login_name == login_user;
+    const bool admin = login_name == login_admin;
+    const bool creator = login_name == login_creator;
+    if (!user && !admin && !creator)
+        return true; // nobody logged in: the clock and the commit only
+
+    if (family == ModelFamily::M1) {
+        // The single-channel detectors: one record on page 0.
+        QVector<W> writes;
+        if (user)
+            writes = {{0, 0x0100, 12}, {0, 0x0230, 1}};
+        else if (admin && !full)
+            writes = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
+        else if (admin)
+            writes = {{0, 0x0100, 29}, {0, 0x011F, 51}, {0, 0x0220, 4}, {DevicePage, 0x0200, 1}, {DevicePage, 0x0210, 6}};
+        else
+            writes = {{0, 0x0100, quint16(full ? 82 : 80)}, {0, 0x0220, 4}, {DevicePage, 0x0200, 1}, {DevicePage, 0x0210, 6}};
+        for (const W &w : writes) {
+            if (!succeeded(Transmit_command(Write16, w.page, w.reg, w.count)))
+                return false;
+        }
+        return true;
+    }
+
+    const bool plus = family == ModelFamily::M4Plus;
+    if (user) {
+        perChannel = {{0, 0x0100, 12}, {0, 0x0230, 1}};
+    } else if (admin && !full) {
+        perChannel = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
+    } else {
+        // The administrator's full write adds the 51 registers from 0x011F;
+        // the production account writes the whole record.
+        const quint16 first = admin ? 29 : quint16(full ? 82 : 80);
+        perChannel = {{0, 0x0100, first}};
+        if (admin)
+            perChannel.append(W{0, 0x011F, 51});
+        if (plus)
+            perChannel.append(W{0, 0x0160, 20});
+        perChannel.append(W{0, 0x0222, 2});
+        if (plus)
+            perChannel.append(W{0, 0x0202, 1, true});
+        device = {{DevicePage, 0x0200, 1}, {DevicePage, 0x0220, 2}, {DevicePage, 0x0210, 6}};
+    }
+
+    for (int k = 0; k < channels; ++k) {
+        for (const W &w : perChannel) {
+            const quint16 result = Transmit_command(Write16, quint8(k), w.reg, w.count);
+            if (!w.optional && !succeeded(result))
+                return false;
+        }
+    }
+    for (const W &w : device) {
+        if (!succeeded(Transmit_command(Write16, w.page, w.reg, w.count)))
+            return false;
+    }
+    return true;
+}
+
+bool Command::WriteParamSet(bool full)
+{
+    if (protocol_version == 0)
+        return WriteClockProtocol0() && WriteParamsProtocol0(full);
+    if (protocol_version == 1)
+        return Write_Param_Protocol_2(full);
+    return true;
+}
+
+bool Command::Save_Param()
+{
+    // The commit makes the detector keep what was just written; nothing is
+    // committed after a failed write.
+    return WriteParamSet(false) && succeeded(Transmit_command(Write16, DevicePage, RegCommit, 1));
+}
+
+bool Command::Write_All_Param(bool factory)
+{
+    return WriteParamSet(true)
+        && succeeded(Transmit_command(Write16, DevicePage, factory ? RegCommitFactory : RegCommit, 1));
+}
+
+bool Command::SetModel(quint16 code)
+{
+    device_code = code;
+    const DeviceModel *m = models::find(code);
+    if (!m)
+        return false;
+    // The bootloader keeps the channel data of the model it was started from.
+    if (m->detector) {
+        channel_count = m->channelCount;
+        channel_off_code = m->channelOffCode;
+        device_time_unit_s = m->deviceTimeUnitS;
+    }
+    return true;
 }

@@ -412,7 +412,7 @@ const Map &inputMap(int layout, quint16 deviceCode)
     static const Map p1 = buildInputP1();
     if (layout == 1)
         return p1;
-    return (deviceCode == 420 || deviceCode == 421) ? p0Plus : p0;
+    return models::of(deviceCode).inputMap == InputMapP0::PerChannel ? p0Plus : p0;
 }
 
 // --- Walking the descriptions ---------------------------------------------
@@ -475,8 +475,6 @@ Lookup find(const Map &map, quint16 reg, Dir d)
 
 // Registers stored in or taken from a channel record of the request's page.
 bool pageBound(const Reg &r) { return r.where == Where::Record || r.where == Where::ZeroTable; }
-
-bool isPlus(quint16 deviceCode) { return deviceCode == 420 || deviceCode == 421; }
 
 // Field access with the layout chosen. Pages 0..9 are channels; any other
 // page has no record (callers have already refused page-bound registers).
@@ -701,13 +699,13 @@ quint16 decode(Command &cmd, const Map &map, int layout, int page, quint16 reg)
 {
     // A reply must carry whole registers, at least one.
     if (cmd.codec_remaining == 0 || (cmd.codec_remaining & 1))
-        return 4;
+        return Link::ResultOutsideMap;
     const Lookup at = find(map, reg, Dir::Read);
     if (!at.block)
         return at.code;
     const std::vector<Reg> &regs = at.block->regs;
     if (!regs[size_t(at.index)].start)
-        return 4;
+        return Link::ResultOutsideMap;
     const int count = cmd.codec_remaining / 2;
     const int covered = std::min(count, at.last - at.index + 1);
     // Channel registers addressed on the device page would land in an
@@ -715,7 +713,7 @@ quint16 decode(Command &cmd, const Map &map, int layout, int page, quint16 reg)
     if (page > 9) {
         for (int i = at.index; i < at.index + covered; ++i)
             if (pageBound(regs[size_t(i)]))
-                return 4;
+                return Link::ResultOutsideMap;
     }
     const Access access{cmd, layout, page};
     for (int i = at.index; i < at.index + covered; ++i) {
@@ -725,7 +723,7 @@ quint16 decode(Command &cmd, const Map &map, int layout, int page, quint16 reg)
     }
     if (count > covered)
         return at.block->readEnd;
-    return 2;
+    return Link::ResultOk;
 }
 
 } // namespace
@@ -733,10 +731,10 @@ quint16 decode(Command &cmd, const Map &map, int layout, int page, quint16 reg)
 quint16 Command::CmdFunc3(quint8 page, quint16 reg)
 {
     if (protocol_version != 0 && protocol_version != 1)
-        return 2;
+        return Link::ResultOk;
     const int p = page & 0x0F;
     const quint16 result = decode(*this, holdingMap(protocol_version), protocol_version, p, reg & 0x0FFF);
-    if (result == 2 && p <= 9)
+    if (Link::succeeded(result) && p <= 9)
         UpdateDiscreteness(p);
     return result;
 }
@@ -744,20 +742,20 @@ quint16 Command::CmdFunc3(quint8 page, quint16 reg)
 quint16 Command::CmdFunc4(quint8 page, quint16 reg)
 {
     if (protocol_version != 0 && protocol_version != 1)
-        return 2;
+        return Link::ResultOk;
     return decode(*this, inputMap(protocol_version, device_code), protocol_version, page & 0x0F, reg & 0x0FFF);
 }
 
 quint16 Command::EncodeFunc16(quint8 page, quint16 reg)
 {
     if (protocol_version != 0 && protocol_version != 1)
-        return 4;
+        return Link::ResultOutsideMap;
     const int p = page & 0x0F;
     reg &= 0x0FFF;
     const Map &map = holdingMap(protocol_version);
     const int count = codec_remaining;
     if (count == 0)
-        return 8;
+        return Link::ResultPastBlockEnd;
     const Lookup at = find(map, reg, Dir::Write);
     if (!at.block)
         return at.code;
@@ -767,12 +765,12 @@ quint16 Command::EncodeFunc16(quint8 page, quint16 reg)
     if (p > 9) {
         for (int i = at.index; i < at.index + count; ++i)
             if (pageBound(regs[size_t(i)]))
-                return 4;
+                return Link::ResultOutsideMap;
     }
     const Access access{*this, protocol_version, p};
     for (int i = at.index; i < at.index + count; ++i)
         CMD_PUT_WORD_OUT_REG(encodeOne(access, regs[size_t(i)], reg, at.block->first));
-    return 2;
+    return Link::ResultOk;
 }
 
 void Command::UpdateDiscreteness(int channel)
