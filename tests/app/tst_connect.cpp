@@ -2,6 +2,7 @@
 // wake-up, the model read, refusals, and offline work on a chosen model.
 #include "connect_com_port.h"
 
+#include "accounts.h"
 #include "command.h"
 #include "iofile.h"
 #include "mainwindow.h"
@@ -28,6 +29,8 @@ struct ScriptedDetector
     ScriptedDetector(int answerFromTry, const QByteArray &echo, quint16 code)
     {
         peer.setResponder([=](const QByteArray &frame) {
+            if (silent)
+                return PtyPeer::Reply();
             if (frame == "ACTIV") {
                 const int n = ++activTries;
                 return n >= answerFromTry ? PtyPeer::answer(echo) : PtyPeer::Reply();
@@ -51,6 +54,7 @@ struct ScriptedDetector
     }
     PtyPeer peer;
     std::atomic<int> activTries{0};
+    std::atomic<bool> silent{false}; // the detector is unplugged
 };
 
 } // namespace
@@ -227,6 +231,80 @@ private slots:
         QCOMPARE(int(cmd->protocol_version), protocol);
         QCOMPARE(int(cmd->port_connected), 0);
         QVERIFY(!d.isVisible());
+    }
+
+    // Offline means no I/O on every way into it: after a connection, the
+    // refresh, the full read, the parameter writes and the factory store of
+    // the offline model send nothing to the detector that was connected.
+    void offlineAfterAConnectionSendsNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Disconnect pressed") << "disconnect";
+        QTest::newRow("another port picked in the port box") << "other port";
+        QTest::newRow("link lost in a refresh") << "link lost";
+        QTest::newRow("detector not recognised") << "unknown model";
+    }
+    void offlineAfterAConnectionSendsNothing()
+    {
+        QFETCH(QString, path);
+        cmd->login_done = 1;
+        cmd->login_name = login_creator;
+        ScriptedDetector detector(1, "ACTIV", path == "unknown model" ? 500 : 404);
+        auto answers = std::make_unique<ModalAnswerer>();
+        {
+            Connect_com_port d;
+            d.show();
+            connectTo(d, detector.peer.slavePath());
+        }
+        if (path == "unknown model") {
+            QCOMPARE(answers->texts(), QStringList{QStringLiteral("Прибор не опознан")});
+        } else {
+            QCOMPARE(int(cmd->port_connected), 1);
+            if (path == "link lost") {
+                detector.silent = true;
+                window->Update_Param(0);
+                QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ошибка обмена данными"));
+            } else {
+                // The menu's dialog again, on the open line.
+                Connect_com_port d;
+                d.show();
+                QCOMPARE(button(d, "Button_connect")->text(), QStringLiteral("Disconnect"));
+                if (path == "disconnect")
+                    button(d, "Button_connect")->click();
+                else
+                    QVERIFY(QMetaObject::invokeMethod(&d, "on_cb_Com_activated",
+                                                      Q_ARG(QString, QStringLiteral("/dev/ivra-other-port"))));
+                QCOMPARE(button(d, "Button_connect")->text(), QStringLiteral("Connect"));
+            }
+        }
+        QTest::qWait(50);
+        const int framesBefore = detector.peer.frames().size();
+        answers.reset();
+
+        {
+            // "Выход" and an offline M4, then what the menu does after the dialog.
+            Connect_com_port d;
+            d.show();
+            ModalAnswerer choose([](QWidget *dialog) {
+                auto *input = qobject_cast<QInputDialog *>(dialog);
+                QVERIFY(input);
+                input->setTextValue(QStringLiteral("IVRA M4 v0.01"));
+                input->accept();
+            });
+            button(d, "Button_Out")->click();
+        }
+        QCOMPARE(int(cmd->device_code), 404);
+        answers = std::make_unique<ModalAnswerer>(); // an error box must not hang the test
+        window->Update_Tab();
+        window->findChild<QPushButton *>("pushButton_Save_Param")->click();
+        QVERIFY(window->Write_All_Param_To_Device(1));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
+
+        QTest::qWait(50);
+        QCOMPARE(detector.peer.frames().size(), framesBefore);
+        QVERIFY(!cmd->port.isOpen());
+        QCOMPARE(int(cmd->port_connected), 0);
+        QCOMPARE(answers->count(), 0);
     }
 
     void cancellingOfflineChoiceChangesNothing()
