@@ -124,7 +124,7 @@ void MainWindow::Update_Tab()
     on_checkBoxAutoupdate_stateChanged(0);
 
     Command &cmd = Command::instance();
-    const bool withDevice = cmd.device_code != 0 && cmd.device_code != 999;
+    const bool withDevice = cmd.device_code != 0 && cmd.device_code != models::BootloaderCode;
     if (withDevice)
         Update_Param_All();
     RecreatePages(withDevice);
@@ -481,7 +481,7 @@ void MainWindow::on_radioButtonDeviceM5P_clicked()
 
 void MainWindow::on_radioButtonDevice999_clicked()
 {
-    Update_Dev(999);
+    Update_Dev(models::BootloaderCode);
     Update_Tab();
 }
 
@@ -651,6 +651,6 @@ void MainWindow::on_pushButton_TurnOffDevice_clicked()
     StopPolling(QString());
     // The bootloader has its own switch-off register. The result is not
     // examined: the next refresh finds the link lost.
-    const bool bootloader = Command::instance().device_code == 999;
+    const bool bootloader = Command::instance().device_code == models::BootloaderCode;
     T(FnWriteRegisters, DevicePage, bootloader ? RegBootloaderSwitchOff : RegSwitchOff, 1);
 }

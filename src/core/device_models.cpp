@@ -46,7 +46,7 @@ std::array<DeviceModel, 9> buildTable()
     // Ten channels, but no first-protocol sequences and no look of its own.
     DeviceModel m430 = row(430, 10, 170, 1.0, F::None, 0, L::NoDevice);
     DeviceModel m999;
-    m999.code = 999;
+    m999.code = models::BootloaderCode;
     m999.look = L::Bootloader;
 
     // Order of the offline choice: the p0 names of the rows, then the p1 names.

@@ -58,6 +58,9 @@ struct DeviceModel
 
 namespace models {
 
+// Model code the detector reports while its bootloader runs.
+constexpr quint16 BootloaderCode = 999;
+
 // The row of `code`, or nullptr for a code the program does not know.
 const DeviceModel *find(quint16 code);
 // The row of `code`; an unknown code (0 before identification included)
