@@ -1,78 +1,45 @@
 #include "device_models.h"
 
-#include <array>
+#include <iterator>
 
 namespace {
 
-DeviceModel row(quint16 code, quint16 channels, qint16 offCode, double timeUnit, ModelFamily family,
-                int recordSize, ModelLook look)
-{
-    DeviceModel m;
-    m.code = code;
-    m.detector = true;
-    m.channelCount = channels;
-    m.channelOffCode = offCode;
-    m.deviceTimeUnitS = timeUnit;
-    m.family = family;
-    m.archiveRecordSize = recordSize;
-    m.p1CountRow = 1;
-    m.look = look;
-    return m;
-}
+using F = ModelFamily;
+using L = ModelLook;
+constexpr InputMapP0 Dev = InputMapP0::DevicePage;
+constexpr InputMapP0 Chan = InputMapP0::PerChannel;
 
-// The names a row is offered under for offline work.
-DeviceModel offline(DeviceModel m, const char *p0, const char *p1)
-{
-    m.offlineNameP0 = p0;
-    m.offlineNameP1 = p1;
-    return m;
-}
-
-std::array<DeviceModel, 9> buildTable()
-{
-    using F = ModelFamily;
-    using L = ModelLook;
-    DeviceModel m411 = row(411, 1, 7, 0.9375, F::M1, 48, L::M1);
-    m411.rangePreSendEveryAttempt = true;
-    DeviceModel m404 = row(404, 4, 7, 1.0, F::M4, 120, L::M4);
-    // The 404 gets no wake-up bytes before a request and the long first-reply timeout.
-    m404.preSend = false;
-    m404.longFirstReply = true;
-    DeviceModel m421 = row(421, 4, 170, 1.0, F::M4Plus, 120, L::M4Plus);
-    m421.inputMap = InputMapP0::PerChannel;
-    m421.p1ShortCountFirmware = 11;
-    DeviceModel m420 = row(420, 6, 170, 1.0, F::M4Plus, 168, L::M4Plus);
-    m420.inputMap = InputMapP0::PerChannel;
+// One row per model code, in the order the offline choice offers them (the
+// p0 names of the rows, then the p1 names). Columns as in DeviceModel:
+//   code, detector, channels, channel-off code, time unit (s), family,
+//   archive record bytes, pre-send, long first reply, range pre-send every
+//   attempt, p0 input map, p1 count row, p1 short-count firmware, look,
+//   offline names (p0, p1).
+const DeviceModel kModels[] = {
+    {411, true, 1, 7, 0.9375, F::M1, 48, true, false, true, Dev, 1, -1, L::M1,
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.01"), nullptr},
+    {412, true, 1, 170, 1.0, F::M1, 48, true, false, false, Dev, 1, -1, L::M1,
+     nullptr, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.02")},
+    // The 404 gets no wake-up bytes before a request, and the long first-reply timeout.
+    {404, true, 4, 7, 1.0, F::M4, 120, false, true, false, Dev, 1, -1, L::M4,
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.01"), QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.02")},
+    {405, true, 4, 170, 1.0, F::M4, 120, true, false, false, Dev, 1, -1, L::M4, nullptr, nullptr},
+    // An M4 like 404 and 405; handled like 405.
+    {406, true, 4, 170, 1.0, F::M4, 120, true, false, false, Dev, 1, -1, L::M4, nullptr, nullptr},
+    // Firmware 11 of the 421 has the short second-protocol blocks.
+    {421, true, 4, 170, 1.0, F::M4Plus, 120, true, false, false, Chan, 1, 11, L::M4Plus,
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.01"),
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.02")},
+    {420, true, 6, 170, 1.0, F::M4Plus, 168, true, false, false, Chan, 1, -1, L::M4Plus,
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.01"),
+     QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.02")},
     // Ten channels, but no first-protocol sequences and no look of its own.
-    DeviceModel m430 = row(430, 10, 170, 1.0, F::None, 0, L::NoDevice);
-    DeviceModel m999;
-    m999.code = models::BootloaderCode;
-    m999.look = L::Bootloader;
-
-    // Order of the offline choice: the p0 names of the rows, then the p1 names.
-    return {{
-        offline(m411, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.01"), nullptr),
-        offline(row(412, 1, 170, 1.0, F::M1, 48, L::M1), nullptr,
-                QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M1 v0.02")),
-        offline(m404, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.01"),
-                QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 v0.02")),
-        row(405, 4, 170, 1.0, F::M4, 120, L::M4),
-        // An M4 like 404 and 405; handled like 405.
-        row(406, 4, 170, 1.0, F::M4, 120, L::M4),
-        offline(m421, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.01"),
-                QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus(4) v0.02")),
-        offline(m420, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.01"),
-                QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M4 Plus v0.02")),
-        offline(m430, nullptr, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M5 Plus v0.02")),
-        m999,
-    }};
-}
-
-const std::array<DeviceModel, 9> &table()
-{
-    static const std::array<DeviceModel, 9> rows = buildTable();
-    return rows;
-}
+    {430, true, 10, 170, 1.0, F::None, 0, true, false, false, Dev, 1, -1, L::NoDevice,
+     nullptr, QT_TRANSLATE_NOOP("Connect_com_port", "IVRA M5 Plus v0.02")},
+    // The bootloader: no channels of its own, the short count row.
+    {models::BootloaderCode, false, 0, 0, 1.0, F::None, 0, true, false, false, Dev, 0, -1, L::Bootloader,
+     nullptr, nullptr},
+};
 
 } // namespace
 
@@ -80,7 +47,7 @@ namespace models {
 
 const DeviceModel *find(quint16 code)
 {
-    for (const DeviceModel &m : table())
+    for (const DeviceModel &m : kModels)
         if (m.code == code)
             return &m;
     return nullptr;
@@ -93,8 +60,8 @@ const DeviceModel &of(quint16 code)
     return m ? *m : unknown;
 }
 
-const DeviceModel *begin() { return table().data(); }
-const DeviceModel *end() { return table().data() + table().size(); }
+const DeviceModel *begin() { return std::begin(kModels); }
+const DeviceModel *end() { return std::end(kModels); }
 
 } // namespace models
 

@@ -23,6 +23,7 @@ enum class InputMapP0 {
     PerChannel, // one channel per page (M4 Plus)
 };
 
+// The fields in the order of the table's columns (device_models.cpp).
 struct DeviceModel
 {
     quint16 code = 0;
@@ -38,9 +39,9 @@ struct DeviceModel
     // Bytes per archive record (0: no archive the program can read).
     int archiveRecordSize = 0;
     // Register transactions are preceded by the first bytes of the request,
-    // which wake a sleeping detector. A model without it gets the long
-    // first-reply timeout instead.
+    // which wake a sleeping detector.
     bool preSend = true;
+    // The first reply byte is awaited with the long timeout.
     bool longFirstReply = false;
     // The archive range search repeats the wake-up bytes before every attempt.
     bool rangePreSendEveryAttempt = false;

@@ -250,6 +250,19 @@ private slots:
         cmd->login_done = 1;
         cmd->login_name = login_creator;
         ScriptedDetector detector(1, "ACTIV", path == "unknown model" ? 500 : 404);
+        // The number of frames the detector has seen once its line has been
+        // quiet for a while: a loaded machine may hold the peer off the
+        // processor while bytes wait in the line.
+        const auto settledFrames = [&detector] {
+            int n = detector.peer.frames().size();
+            for (;;) {
+                QTest::qWait(300);
+                const int now = detector.peer.frames().size();
+                if (now == n)
+                    return n;
+                n = now;
+            }
+        };
         auto answers = std::make_unique<ModalAnswerer>();
         {
             Connect_com_port d;
@@ -277,8 +290,7 @@ private slots:
                 QCOMPARE(button(d, "Button_connect")->text(), QStringLiteral("Connect"));
             }
         }
-        QTest::qWait(50);
-        const int framesBefore = detector.peer.frames().size();
+        const int framesBefore = settledFrames();
         answers.reset();
 
         {
@@ -300,8 +312,7 @@ private slots:
         QVERIFY(window->Write_All_Param_To_Device(1));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
 
-        QTest::qWait(50);
-        QCOMPARE(detector.peer.frames().size(), framesBefore);
+        QCOMPARE(settledFrames(), framesBefore);
         QVERIFY(!cmd->port.isOpen());
         QCOMPARE(int(cmd->port_connected), 0);
         QCOMPARE(answers->count(), 0);
