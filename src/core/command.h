@@ -204,7 +204,8 @@ public:
     void UpdateDiscreteness(int channel);
     // Factor from channel `channel`'s base unit to its displayed unit
     // (displayed value = base value x factor); 1 where the unit coefficients
-    // would divide by zero or the layout is unknown.
+    // would divide by zero, the layout is unknown or the factor would not be
+    // a finite positive number.
     float UpdateConversionFactor(int channel);
     // Per-channel factors taken by the archive report when it writes a header.
     double conversion_factor_mas[10] = {1.0};

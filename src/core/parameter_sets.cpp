@@ -116,7 +116,13 @@ float Command::UpdateConversionFactor(int channel)
         }
         break;
     }
-    return float(factor);
+    // Finite but extreme coefficients (a lower explosive limit of 1e-44, or
+    // both coefficients 1e30) overflow single precision or vanish in it; a
+    // factor of inf or 0 would show every value of the channel as inf or 0.
+    const float result = float(factor);
+    if (!std::isfinite(result) || !(result > 0.0f))
+        return 1.0f;
+    return result;
 }
 
 int Command::Read_Param_Protocol_2(int mode, bool inputs_only)

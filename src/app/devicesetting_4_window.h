@@ -1,0 +1,155 @@
+// Full configuration page of one channel (production account): the sensor
+// class and maker with the measuring-circuit settings they need, the sensor's
+// name, formula and units, the calibration coefficients with a one-channel
+// write, the channel switch, the threshold notebook and the three correction
+// tables (span linearisation, temperature and zero-temperature correction).
+//
+// The page edits the channel record of the device image in place; only
+// "Записать" talks to the detector. The tables are cell widgets, so their
+// edits reach the image only through UpdateConfig.
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+namespace Ui {
+class DeviceSetting_4_Window;
+}
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QTableWidget;
+
+class DeviceSetting_4_Window : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit DeviceSetting_4_Window(QWidget *parent = nullptr);
+    ~DeviceSetting_4_Window() override;
+
+    // Shows `channel` and redraws every widget from the device image.
+    void UpdateParam(unsigned short channel);
+    // Refills the displayed-unit and base-unit lists the sensor class allows.
+    void UpdatecomboBoxUnitMeas(unsigned short channel);
+    // Takes the three correction tables shown into the record of `channel`.
+    void UpdateConfig(unsigned short channel);
+
+    // Cell boxes of the correction tables: entries 0-9 column 0, 10-19 column 1.
+    static constexpr int TableCells = 20;
+
+private slots:
+    void on_comboBoxConfigChan_activated(int index);
+    void on_checkBox_stateChanged(int state);
+    void on_lineEditSensorName_textEdited(const QString &text);
+    void on_lineEditMolecularForm_textEdited(const QString &text);
+    void on_doubleSpinBoxNumFormulaGas_valueChanged(double value);
+    void on_doubleSpinBoxMolecularWeight_valueChanged(double value);
+    void on_doubleSpinBoxLELCoeff_valueChanged(double value);
+    void on_doubleSpinBoxCoef_Belead_Calib_valueChanged(double value);
+    void on_comboBoxUnitMeas_activated(int index);
+    void on_comboBoxDiscreteness_activated(int index);
+    void on_comboBoxUnitMeas_2_activated(int index);
+    void on_comboBoxDiscreteness_2_activated(int index);
+    void on_comboBoxRload_activated(int index);
+    void on_comboBoxRgain_activated(int index);
+    void on_comboBoxRF_activated(int index);
+    void on_comboBoxPGA_activated(int index);
+    void on_spinBoxZeroADC_valueChanged(int value);
+    void on_spinBoxSpanADC_valueChanged(int value);
+    void on_spinBoxPidPeriod_valueChanged(int value);
+    void on_spinBoxPidWarm_valueChanged(int value);
+    void on_spinBoxPidRead_valueChanged(int value);
+    void on_checkBoxSensorProtection_stateChanged(int state);
+    void on_doubleSpinBoxSensorProtection_valueChanged(double value);
+    void on_comboBoxUARTBT_activated(int index);
+    void on_comboBoxUnitMeas_Calib_activated(int index);
+    void on_doubleSpinBoxADC_Zero_valueChanged(double value);
+    void on_doubleSpinBoxADC_Calib_Value_valueChanged(double value);
+    void on_doubleSpinBoxConcCalibrGasCalc_valueChanged(double value);
+    void on_pushButton_clicked();
+
+    // Threshold notebook and options.
+    void on_doubleSpinBoxLim_1_valueChanged(double value);
+    void on_doubleSpinBoxLim_2_valueChanged(double value);
+    void on_doubleSpinBoxLim_3_valueChanged(double value);
+    void on_doubleSpinBoxLim_4_valueChanged(double value);
+    void on_checkBoxLim1IncDec_stateChanged(int state);
+    void on_checkBoxLim2IncDec_stateChanged(int state);
+    void on_checkBoxLim3IncDec_stateChanged(int state);
+    void on_doubleSpinBoxHist_1_valueChanged(double value);
+    void on_doubleSpinBoxDeadZone_valueChanged(double value);
+    void on_doubleSpinBoxDeadZone_2_valueChanged(double value);
+    void on_checkBoxReceiptLimit_stateChanged(int state);
+    void on_spinBoxIntervalBump_valueChanged(int value);
+    void on_spinBoxIntervalCalib_valueChanged(int value);
+    void on_comboBoxConfigFormula_activated(int index);
+    void on_doubleSpinBoxLimitTWA_valueChanged(double value);
+    void on_doubleSpinBoxLimitSTEL_valueChanged(double value);
+    void on_spinBoxIntervalStel_valueChanged(int value);
+    void on_checkBoxRangeCalibLim_stateChanged(int state);
+    void on_doubleSpinBoxRangeCalibLim_valueChanged(double value);
+    void on_checkBoxAutoCalibZero_stateChanged(int state);
+    void on_spinBoxTimeWarm_valueChanged(int value);
+    void on_spinBoxFilMiddleCount_valueChanged(int value);
+    void on_comboBoxConfigChan_Pos_activated(int index);
+    void on_myTableTemp_cellChanged(int row, int column);
+    void on_myTableSpan_cellChanged(int row, int column);
+    void on_myTableTemp_Zero_cellChanged(int row, int column);
+
+protected:
+    // The page is embedded in a container: Escape must not close it.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool layoutKnown() const;
+    quint16 &displayFormat();
+    quint16 &sensorConfig();
+    // Clears the "circuit changed" flag of the channel.
+    void markCircuitChanged();
+    void setFlag(quint32 bit, bool on);
+    bool flag(quint32 bit) const;
+
+    void fillConfigTypes(quint16 fmt, quint8 variant);
+    void applyCircuit(quint16 fmt, quint8 variant);
+    void fillFormulaAndPosition();
+    void showValues();
+    void showLimits();
+    void showTables();
+
+    // Entered value in the displayed unit -> 16-bit count (p0) or base-unit
+    // float (p1); the box shows what was stored when the field could not hold it.
+    void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value, double maxCount = 65535);
+    void storeThreshold(int number, QDoubleSpinBox *box, double value);
+    void storeDirection(int number, QCheckBox *box, int state);
+    void storeFixedPoint(float &field, double value); // molecular weight, LEL coefficient
+    void partialRefresh();
+    void showValue(QDoubleSpinBox *box, double value);
+    void storeCell(QTableWidget *table, int row, int column);
+
+    Ui::DeviceSetting_4_Window *ui;
+    quint16 channel = 0;
+    bool updating = false;
+    bool full_refresh = true;
+    double conversion_factor = 1.0; // base unit -> displayed unit
+    double raw_factor = 1.0;        // layout p0: register count -> displayed unit
+    quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
+    quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
+    // What the configuration-type list offers: stored class and variant bits.
+    struct ConfigItem
+    {
+        quint16 classBits;
+        quint8 variant;
+    };
+    QVector<ConfigItem> configItems;
+    // The zero-correction cells hold the table of this channel (-1: they were
+    // never filled from the image, so UpdateConfig must not store them).
+    int zeroTableChannel = -1;
+    qint16 zeroTableLayout = -1;
+    // The same for the span and temperature tables.
+    int tablesChannel = -1;
+    qint16 tablesLayout = -1;
+
+    QDoubleSpinBox *spinBoxTemp[TableCells] = {};
+    QDoubleSpinBox *spinBoxSpan[TableCells] = {};
+    QDoubleSpinBox *spinBoxTemp_Zero[TableCells] = {};
+};
