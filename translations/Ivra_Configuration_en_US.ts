@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Прогрев PID перед изм-ями:</source>
-        <translation>PID warm-up before reading:</translation>
+        <translation>PID warm-up:</translation>
     </message>
     <message>
         <source>Измерения PID:</source>

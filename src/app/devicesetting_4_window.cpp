@@ -471,6 +471,16 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
     }
     if (p0 || p1)
         applyCircuit(fmt, variant);
+    // Show an enabled tab of the circuit notebook, not one left disabled.
+    QTabWidget *circuitTabs = ui->tabWidget_param_2;
+    if (!circuitTabs->isTabEnabled(circuitTabs->currentIndex())) {
+        for (int i = 0; i < circuitTabs->count(); ++i) {
+            if (circuitTabs->isTabEnabled(i)) {
+                circuitTabs->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
     if (p0 || p1) {
         showValues();
         showLimits();

@@ -4,6 +4,10 @@
 // through UpdateConfig; entries held to what their field can store.
 #include "devicesetting_4_window.h"
 
+#include "globals.h"
+#include "iofile.h"
+#include "mainwindow.h"
+
 #include "channel_bits.h"
 #include "command.h"
 #include "modal_answerer.h"
@@ -22,6 +26,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -838,6 +846,92 @@ private slots:
             const int nameRegister = layout == "p1" ? 0x011D : 0x010E;
             QCOMPARE(sim.dump().holding(1, nameRegister), std::optional<quint16>(quint16('N' | ('E' << 8))));
         }
+    }
+
+    // Pictures of the page for a person to look at: set IVRA_SCREENSHOT_DIR.
+    // The page sits in a widget with the main window's style sheet, as it
+    // will in the settings container, in Russian and in English.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("classBits");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("electrochemical") << 420 << 1 << 0 << int(ClassElectrochemical) << 1 << "CO";
+        QTest::newRow("catalytic") << 404 << 0 << 3 << int(ClassCatalytic) << 0 << "CH4";
+        QTest::newRow("infrared") << 420 << 1 << 1 << int(ClassOptical) << 16 << "CO2";
+        QTest::newRow("pid") << 405 << 1 << 3 << int(ClassPid) << 0 << "VOC";
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("IVRA_SCREENSHOT_DIR not set");
+        QFETCH(int, model);
+        QFETCH(int, layout);
+        QFETCH(int, channel);
+        QFETCH(int, classBits);
+        QFETCH(int, variant);
+        QFETCH(QString, formula);
+        Detector detector(quint16(model), layout);
+        detector.setClass(channel, quint16(classBits), quint8(variant));
+        detector.each(channel, [&](auto &ch) {
+            ch.display_format |= quint16((classBits == ClassCatalytic ? (2 << 2) | 2 : 0) | (1 << 4) | (1 << 6));
+            ch.discreteness_display = 10;
+            ch.discreteness_base = 10;
+            std::memset(ch.gas_formula, 0, sizeof ch.gas_formula);
+            std::memcpy(ch.gas_formula, formula.toLatin1().constData(), size_t(formula.size()));
+            std::memcpy(ch.sensor_name, "S-01", 4);
+            ch.molecular_weight = 28.01f;
+            ch.lel_coefficient = 4.4f;
+            ch.formula_gas_number = 12;
+            ch.adc_zero = 8123;
+            ch.adc_calib_value = 20456;
+            ch.calib_coefficient = 1.042f;
+        });
+        QTemporaryDir settings;
+        SetSettingsFolder(settings.path());
+        for (const QString language : {"ru", "en"}) {
+            {
+                // The main window installs its own catalogue; the one
+                // installed after it wins.
+                MainWindow main;
+                QTranslator translator;
+                if (language == "en") {
+                    QVERIFY(translator.load(QStringLiteral(IVRA_BIN_DIR "/Ivra_Configuration_en_US.qm")));
+                    QCoreApplication::installTranslator(&translator);
+                }
+                QWidget host;
+                host.setStyleSheet(main.styleSheet());
+                host.resize(470, 610);
+                auto *page = new DeviceSetting_4_Window(&host);
+                page->setWindowFlags(Qt::Widget);
+                page->UpdateParam(quint16(channel));
+                host.show();
+                QCoreApplication::processEvents();
+                QCOMPARE(QFontInfo(child(page, "label_36")->font()).family(), QString("Tinos"));
+                const QString base = QStringLiteral("%1/%2_%3").arg(folder, QTest::currentDataTag(), language);
+                auto *scroll = child<QScrollArea>(page, "scrollArea");
+                QVERIFY(host.grab().save(base + "_top.png"));
+                QScrollBar *bar = scroll->verticalScrollBar();
+                QVERIFY(bar->grab().scaled(bar->width() * 4, bar->height()).save(base + "_scrollbar.png"));
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                QVERIFY(host.grab().save(base + "_bottom.png"));
+                QVERIFY(bar->grab().scaled(bar->width() * 4, bar->height()).save(base + "_scrollbar_bottom.png"));
+                auto *limits = child<QTabWidget>(page, "tabWidget_param_3");
+                limits->setCurrentIndex(1);
+                QVERIFY(host.grab().save(base + "_limits2.png"));
+                limits->setCurrentIndex(2);
+                QVERIFY(host.grab().save(base + "_limits3.png"));
+                child<QTabWidget>(page, "tabWidget")->setCurrentIndex(1);
+                QVERIFY(host.grab().save(base + "_span.png"));
+                QCoreApplication::removeTranslator(&translator);
+            }
+        }
+        SetSettingsFolder(QString());
     }
 
     void escapeIsSwallowed()
