@@ -1500,7 +1500,10 @@ void DeviceSetting_4_Window::on_checkBoxRangeCalibLim_stateChanged(int state)
     ui->checkBoxRangeCalibLim->setText(state ? tr("Вкл.") : tr("Выкл."));
     if (!layoutKnown())
         return;
-    markCircuitChanged();
+    // A redraw shows the switch as it is stored; only an operator's change
+    // tells the detector that a setting of the channel changed.
+    if (!updating)
+        markCircuitChanged();
     setFlag(FlagRangeCalibLimit, state != 0);
 }
 
@@ -1521,7 +1524,10 @@ void DeviceSetting_4_Window::on_checkBoxAutoCalibZero_stateChanged(int state)
     ui->checkBoxAutoCalibZero->setText(state ? tr("Вкл.") : tr("Выкл."));
     if (!layoutKnown())
         return;
-    markCircuitChanged();
+    // A redraw shows the switch as it is stored; only an operator's change
+    // tells the detector that a setting of the channel changed.
+    if (!updating)
+        markCircuitChanged();
     setFlag(FlagAutoZero, state != 0);
 }
 

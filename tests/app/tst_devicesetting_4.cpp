@@ -563,7 +563,7 @@ private slots:
             ch.sensor_param_2 = 60000;
             ch.alarm_threshold_4 = 40000;
             ch.hysteresis = 3;
-            ch.channel_flags = FlagAutoZero | FlagRangeCalibLimit;
+            ch.channel_flags = FlagCircuitChanged | FlagAutoZero | FlagRangeCalibLimit;
         });
         const QByteArray before = QByteArray(reinterpret_cast<const char *>(&detector->p0), sizeof detector->p0)
             + QByteArray(reinterpret_cast<const char *>(&detector->p1), sizeof detector->p1);
