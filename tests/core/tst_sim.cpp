@@ -87,10 +87,15 @@ void tst_sim::handshake()
     QCOMPARE(line.transact(request.left(5), 30), QByteArray());
     const QByteArray reply = line.transact(request);
     QCOMPARE(SimLine::replyWords(reply), Words{404});
-
+    // Both in one piece, as a loaded machine may deliver them: still the
+    // pre-send dropped and the request answered, at once.
+    const QByteArray write = SimLine::writeRequest(kAddr, 0xA, 0x0200, {77});
+    const QByteArray echo = line.transact(write.left(5) + write);
+    QCOMPARE(echo.size(), 8);
+    QCOMPARE(echo.left(6), write.left(6));
     QVERIFY(sim.stop());
     const QStringList ignored = notesOf(sim.log(), "ignored");
-    QVERIFY2(ignored.join('|').contains("(pre-send)"), qPrintable(ignored.join('|')));
+    QCOMPARE(ignored.filter("(pre-send)").size(), 2);
     QVERIFY(notesOf(sim.log(), "DEACTIV").size() == 1);
 }
 

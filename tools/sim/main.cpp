@@ -424,6 +424,19 @@ bool completeRequest(const QByteArray &frame, quint8 address)
     return expected == frame.size() && ModbusSlave::crcOk(frame);
 }
 
+// Where a whole request starts inside bytes that are not one: the pre-send
+// and its request read together (the simulator was held off the processor for
+// the 20 ms between them) are a broken frame followed by the request, as a
+// detector's receiver, which sees the gap, would take them. 0 when there is
+// no such request.
+int requestInside(const QByteArray &bytes, quint8 address)
+{
+    for (int start = 1; start + 8 <= bytes.size(); ++start)
+        if (completeRequest(bytes.mid(start), address))
+            return start;
+    return 0;
+}
+
 // The register dump: a few "#" header lines, then "K P RRRR VVVV" per register.
 // Written to a temporary file and renamed, so a reader never sees half a dump.
 bool writeDump(const Options &o, const Detector &detector, int number, int requests, int answered,
@@ -537,7 +550,9 @@ int main(int argc, char **argv)
         }
 
         int timeoutMs = 100;
-        if (!pending.isEmpty()) {
+        if (completeRequest(pending, o.address)) {
+            timeoutMs = 0;  // a request split off a broken frame: taken at once
+        } else if (!pending.isEmpty()) {
             const qint64 left = lastByteUs + o.frameGapMs * 1000 - monotonicUs();
             timeoutMs = int(qBound<qint64>(0, (left + 999) / 1000, 100));
         }
@@ -557,15 +572,22 @@ int main(int argc, char **argv)
                 pending += bytes;
                 lastByteUs = now;
             }
-            if (!completeRequest(pending, o.address))
+            if (!completeRequest(pending, o.address) && !requestInside(pending, o.address))
                 continue;
-        } else if (pending.isEmpty() || monotonicUs() - lastByteUs < o.frameGapMs * 1000) {
+        } else if (!completeRequest(pending, o.address)
+                   && (pending.isEmpty() || monotonicUs() - lastByteUs < o.frameGapMs * 1000)) {
             continue;
         }
 
-        // A frame has ended with a silence.
-        const QByteArray frame = pending;
+        // A frame has ended: a whole request, or a silence.
+        QByteArray frame = pending;
         pending.clear();
+        if (!completeRequest(frame, o.address)) {
+            if (const int start = requestInside(frame, o.address)) {
+                pending = frame.mid(start);
+                frame.truncate(start);
+            }
+        }
         if (o.baud > 0) {
             // On a real line the request itself takes ten bits a byte to arrive.
             sleepUs(firstByteUs + qint64(frame.size()) * 10 * 1000000 / o.baud - monotonicUs());
