@@ -150,6 +150,10 @@
         <source>Выберите имя устройства:</source>
         <translation>Choose the device name:</translation>
     </message>
+    <message>
+        <source>Подключение...</source>
+        <translation>Connecting...</translation>
+    </message>
 </context>
 <context>
     <name>DeviceSetting_1_Window</name>
@@ -833,6 +837,10 @@ settings</translation>
     <message>
         <source>Идет передача данных...</source>
         <translation>Transferring data...</translation>
+    </message>
+    <message>
+        <source>Подключение...</source>
+        <translation>Connecting...</translation>
     </message>
 </context>
 <context>

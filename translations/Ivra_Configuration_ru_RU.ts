@@ -150,6 +150,10 @@
         <source>Выберите имя устройства:</source>
         <translation>Выберите имя устройства:</translation>
     </message>
+    <message>
+        <source>Подключение...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DeviceSetting_1_Window</name>
@@ -832,6 +836,10 @@
     </message>
     <message>
         <source>Идет передача данных...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подключение...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,6 +6,7 @@
 #include "link_activation.h"
 #include "mainwindow.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSerialPortInfo>
@@ -153,14 +154,22 @@ void Connect_com_port::on_Button_connect_clicked()
     c.port.clearError();
     c.port.clear(QSerialPort::AllDirections);
 
-    if (!activateDetector(c.port)) {
+    // The wake-up and the model read block the window for up to a few
+    // seconds on a detector that does not answer: say that it is working.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showStatus(tr("Подключение..."));
+    const bool activated = activateDetector(c.port);
+    const bool identified = activated
+        && Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1));
+    QApplication::restoreOverrideCursor();
+
+    if (!activated) {
         report(tr("Подключение"), tr("COM port устройство не отвечает на запросы"), true);
         c.port.close();
         c.port_connected = 0;
         return;
     }
-
-    if (Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1))) {
+    if (identified) {
         Enable_main_function();
         return;
     }

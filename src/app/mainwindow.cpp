@@ -23,12 +23,12 @@ namespace {
 
 using namespace Link;
 
-// Attempts of the layout probe in a refresh (see Update_Param).
-constexpr int RefreshProbeAttempts = 2;
 // Every refresh starts at least this long after the previous one ended.
 constexpr qint64 RefreshPauseMs = 100;
 // Period of the automatic refresh ("Авто").
 constexpr int AutoRefreshMs = 1000;
+// When the last refresh ended (invalid before the first one).
+QElapsedTimer lastRefreshEnd;
 
 // One transaction of a refresh: (function, page, register, count).
 quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
@@ -331,14 +331,20 @@ void MainWindow::Update_Param(unsigned char tab)
 {
     Command &cmd = Command::instance();
 
-    // Keep at least 100 ms between refreshes; no events are processed here.
-    time_prog.restart();
-    const qint64 waited = time_prog.elapsed();
-    if (waited < RefreshPauseMs)
-        QThread::msleep(static_cast<unsigned long>(RefreshPauseMs - waited));
+    // Keep at least 100 ms between the end of one refresh and the start of
+    // the next; no events are processed here. An "Авто" tick or a click
+    // that comes later than that does not wait at all.
+    if (lastRefreshEnd.isValid()) {
+        const qint64 since = lastRefreshEnd.elapsed();
+        if (since < RefreshPauseMs)
+            QThread::msleep(static_cast<unsigned long>(RefreshPauseMs - since));
+    }
+    struct EndMark
+    {
+        ~EndMark() { lastRefreshEnd.start(); }
+    } endMark;
 
     const quint16 codeBefore = cmd.device_code;
-    const qint16 protocolBefore = cmd.protocol_version;
 
     // Is the detector still there? Without it the window goes back to its
     // start-up look.
@@ -350,19 +356,18 @@ void MainWindow::Update_Param(unsigned char tab)
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         return;
     }
-    if (cmd.port_connected != 0) {
-        // A first-protocol detector never answers the probe, so ten attempts
-        // would make every refresh wait ten reply timeouts (five seconds on
-        // a 404). Two attempts still ride out one lost reply of a
-        // second-protocol detector; the connect-time probe keeps all ten.
-        const int attempts = cmd.transmit_attempts;
-        cmd.transmit_attempts = RefreshProbeAttempts;
-        cmd.protocol_version = ok(T(FnReadInput, DevicePage, RegProtocolProbe, 1)) ? 1 : 0;
-        cmd.transmit_attempts = attempts;
-    }
+    // The layout is not asked again here. The rebuild's full read probed it
+    // with all attempts when the detector was connected, and it cannot
+    // change while the link stays up: another or a re-plugged detector needs
+    // a new "ACTIV" and fails the liveness read above, and a model code that
+    // changes (the bootloader and back) runs the rebuild below, which probes
+    // afresh. Asking on every refresh cost a first-protocol detector, whose
+    // only answer is silence, two reply timeouts each time, and two lost
+    // replies of a second-protocol one turned it into a first-protocol one.
 
-    // Another model or a re-flashed detector: rebuild before reading.
-    if (cmd.device_code != codeBefore || cmd.protocol_version != protocolBefore) {
+    // Another model code: rebuild before reading (its full read probes the
+    // layout).
+    if (cmd.device_code != codeBefore) {
         Update_Dev(cmd.device_code);
         Update_Tab();
     }
@@ -550,7 +555,22 @@ void MainWindow::on_action_connect_triggered()
         Connect_com_port dialog(this);
         dialog.exec();
     }
+    // A detector was connected: the rebuild reads all of it, seconds on a
+    // first-protocol 404. Show that the program is working and paint the
+    // window where the dialog was before the reads block it.
+    const bool connected = cmd.port_connected != 0 && cmd.port.isOpen() && cmd.device_code != 0;
+    if (connected) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        statusBar()->showMessage(tr("Подключение..."));
+        repaint();
+    }
     Update_Tab();
+    if (connected) {
+        QApplication::restoreOverrideCursor();
+        // A model without a look (430) leaves no message of its own.
+        if (statusBar()->currentMessage() == tr("Подключение..."))
+            statusBar()->clearMessage();
+    }
 }
 
 void MainWindow::on_action_help_triggered()

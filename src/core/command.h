@@ -191,9 +191,17 @@ private:
     quint16 RunTransaction(const LinkProfile &profile, int frame_length,
                            quint16 reply_address, quint16 request_count);
     void SendPreSend(const LinkProfile &profile);
-    // Reads one reply, framed by silence, into rx_buffer. Returns its length,
-    // 0 when nothing came, or -1 when it would not fit rx_buffer.
+    // Reads one reply into rx_buffer. It ends as soon as it is complete by
+    // length with a good CRC, else at the first silence longer than the
+    // inter-chunk timeout, and in any case within a fixed time after its
+    // first byte. Returns its length, 0 when nothing came, or -1 when it
+    // would not fit rx_buffer.
     int ReceiveReply(int first_byte_timeout_ms, int inter_chunk_timeout_ms);
+    // Length of a whole reply as its first `received` bytes announce it:
+    // from the function byte, the byte count of functions 3 and 4 and the
+    // record count and record size of function 12. 0 while it cannot tell
+    // (too few bytes, an unknown function, a model without archive records).
+    int ExpectedReplyLength(const quint8 *reply, int received) const;
 
 public:
     // --- Device image operations: register maps, parameter sets, derived

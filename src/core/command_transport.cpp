@@ -14,6 +14,14 @@ namespace {
 constexpr int kPreSendBytes = 5;
 constexpr int kCrcErrorPauseMs = 500;
 constexpr int kMinReplyLength = 5; // address, function, one byte, CRC
+constexpr int kLineBaud = 115200;      // 8N1: ten bits a byte
+
+// Time the largest frame rx_buffer holds takes on the line, twice over: a
+// reply may arrive in chunks with short gaps, but whatever the line does, one
+// reply is never collected for longer than this after its first byte (plus
+// one inter-chunk timeout). A line that keeps talking or trickles bytes ends
+// the attempt here instead of after 3000 bytes.
+constexpr int kReplyBudgetMs = 2 * (int(sizeof(Command::rx_buffer)) * 10 * 1000 / kLineBaud + 1);
 
 // Result bits the engine itself sets.
 constexpr quint16 kResultOk = Link::ResultOk;
@@ -137,15 +145,65 @@ void Command::SendPreSend(const LinkProfile &profile)
     port.waitForReadyRead(profile.preSendReadWaitMs);
 }
 
+int Command::ExpectedReplyLength(const quint8 *reply, int received) const
+{
+    if (received < 2)
+        return 0;
+    const quint8 function = reply[1];
+    if (function & 0x80)
+        return 5; // exception: address, function, code, CRC
+    switch (function) {
+    case 3:
+    case 4:
+        return received < 3 ? 0 : 5 + reply[2]; // byte count, then the registers
+    case 6:
+    case 16:
+    case 14:
+    case 15:
+        return 8; // echo of the address (and count or image address)
+    case 20:
+        return 12; // two 32-bit archive addresses
+    case 12: {
+        // Record count, then that many records of the model's size; a model
+        // without an archive record size has no length to go by.
+        const int size = ArchiveRecordSize();
+        if (received < 3 || size == 0)
+            return 0;
+        const int length = 5 + reply[2] * size;
+        return length <= int(sizeof rx_buffer) ? length : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
 int Command::ReceiveReply(int first_byte_timeout_ms, int inter_chunk_timeout_ms)
 {
     if (!port.waitForReadyRead(first_byte_timeout_ms))
         return 0;
+    QElapsedTimer since_first_byte;
+    since_first_byte.start();
+    const qint64 budget_ms = kReplyBudgetMs + inter_chunk_timeout_ms;
     QByteArray reply = port.readAll();
-    // The reply ends at the first silence longer than the inter-chunk
-    // timeout; a line that keeps talking past rx_buffer is cut off there.
-    while (reply.size() <= int(sizeof rx_buffer) && port.waitForReadyRead(inter_chunk_timeout_ms))
+    while (reply.size() <= int(sizeof rx_buffer)) {
+        // Complete by length: as many bytes as the function byte (and byte
+        // count) announce, with a good CRC there. Bytes behind it are not
+        // part of the reply; the clear before the next request drops any
+        // that are still coming.
+        const auto *bytes = reinterpret_cast<const quint8 *>(reply.constData());
+        const int expected = ExpectedReplyLength(bytes, reply.size());
+        if (expected >= kMinReplyLength && reply.size() >= expected
+            && CreateCRC_out(bytes, expected - 2) == quint16(bytes[expected - 2] * 256 + bytes[expected - 1])) {
+            reply.truncate(expected);
+            break;
+        }
+        // Anything that does not add up (yet) ends at the first silence
+        // longer than the inter-chunk timeout, or when its time is up.
+        const qint64 left_ms = budget_ms - since_first_byte.elapsed();
+        if (left_ms <= 0 || !port.waitForReadyRead(int(qMin<qint64>(inter_chunk_timeout_ms, left_ms))))
+            break;
         reply += port.readAll();
+    }
     if (reply.size() > int(sizeof rx_buffer))
         return -1;
     std::memcpy(rx_buffer, reply.constData(), size_t(reply.size()));

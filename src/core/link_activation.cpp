@@ -1,20 +1,33 @@
 #include "link_activation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 bool activateDetector(QSerialPort &port, int tries)
 {
     static const QByteArray activ("ACTIV");
+    // One try is the write (up to 100 ms) and the wait for the echo (up to
+    // 100 ms); its echo is collected within the same 200 ms, so a port where
+    // something keeps sending cannot hold the handshake beyond its window.
+    constexpr qint64 kTryMs = 200;
     QByteArray collected;
     for (int attempt = 0; attempt < tries; ++attempt) {
+        QElapsedTimer try_timer;
+        try_timer.start();
         port.write(activ);
         port.waitForBytesWritten(100);
         if (port.waitForReadyRead(100)) {
-            // A fresh answer replaces what an earlier try left behind.
+            // A fresh answer replaces what an earlier try left behind. More
+            // bytes than "ACTIV" can never become "ACTIV" again, so the try
+            // stops listening there.
             collected = port.readAll();
-            while (port.waitForReadyRead(10))
+            while (collected.size() <= activ.size()) {
+                const qint64 left_ms = kTryMs - try_timer.elapsed();
+                if (left_ms <= 0 || !port.waitForReadyRead(int(qMin<qint64>(10, left_ms))))
+                    break;
                 collected += port.readAll();
+            }
         }
         if (collected == activ)
             return true;

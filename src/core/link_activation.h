@@ -11,7 +11,9 @@ class QSerialPort;
 // Writes "ACTIV" up to `tries` times; true as soon as the bytes collected
 // after one write are exactly "ACTIV". Each try waits up to 100 ms for the
 // write and up to 100 ms for the first reply bytes; a reply ends at the
-// first 10 ms gap. Blocks the calling thread; processes no events.
+// first 10 ms gap, at more than five bytes, or 200 ms after the write, so the
+// whole handshake ends within tries x 200 ms whatever the line sends.
+// Blocks the calling thread; processes no events.
 bool activateDetector(QSerialPort &port, int tries = 6);
 
 // Writes "DEACTIV" and waits briefly for it to leave the port.

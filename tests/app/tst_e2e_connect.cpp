@@ -155,8 +155,8 @@ private slots:
 
         // Every request is answered at the first attempt, except the layout
         // probe, which a first-protocol detector leaves unanswered: the full
-        // read gives it the usual ten attempts, the refresh only two, so that
-        // the silence does not hold up every refresh.
+        // read gives it the usual ten attempts, and the refresh does not ask
+        // again.
         QVector<int> probeAttempts;
         for (const WireRequest &req : sent) {
             const bool probe = req == T(4, Dev, 0x0999, 1);
@@ -168,7 +168,7 @@ private slots:
             QVERIFY2(req.answered && req.attempts == 1, qPrintable(req.toString()));
         }
         if (layout == 0)
-            QCOMPARE(probeAttempts, QVector<int>({10, 2}));
+            QCOMPARE(probeAttempts, QVector<int>({10}));
     }
 
     void bootloaderLook()

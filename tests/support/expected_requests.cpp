@@ -69,7 +69,8 @@ QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool a
                              const QVector<bool> &extra)
 {
     QVector<WireRequest> r;
-    r << T(4, Dev, 0x0010, 1) << T(4, Dev, 0x0999, 1);
+    // The liveness read; the layout is not probed again.
+    r << T(4, Dev, 0x0010, 1);
     if (layout == 1) {
         r << readParamP1(1, autoOn, channels);
     } else {

@@ -28,8 +28,8 @@ QVector<WireRequest> readParamP1(int mode, bool inputsOnly, int channels);
 // detector language and the full read.
 QVector<WireRequest> fullRead(int code, int layout, int channels);
 
-// One refresh of `tab`: liveness, layout probe, clock and blocks by model and
-// layout, detector language. `extra` marks the channels whose display format
+// One refresh of `tab`: liveness, clock and blocks by model and layout,
+// detector language. The layout probe belongs to the full read only. `extra` marks the channels whose display format
 // asks for register 0x0125 (layout p0).
 QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,
                              const QVector<bool> &extra = {});
