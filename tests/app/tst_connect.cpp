@@ -9,7 +9,9 @@
 #include "modal_answerer.h"
 #include "pty_peer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -152,6 +154,46 @@ private slots:
         QCOMPARE(button(d, "Button_connect")->text(), QStringLiteral("Connect"));
         QVERIFY(button(d, "Button_Rescan")->isEnabled());
         QTRY_COMPARE(detector.sawDeactiv(), deactiv);
+    }
+
+    // Another device on the port that keeps sending after the first
+    // "ACTIV": at line speed, or a byte every 8 ms (inside the 10 ms gap that
+    // ends an echo). The handshake still ends within its six tries of 200 ms
+    // with the usual refusal, instead of listening as long as bytes come.
+    void handshakeEndsOnATalkingPort_data()
+    {
+        QTest::addColumn<int>("byteEveryMs");
+        QTest::newRow("endless talk") << 0;
+        QTest::newRow("trickle") << 8;
+    }
+
+    void handshakeEndsOnATalkingPort()
+    {
+        QFETCH(int, byteEveryMs);
+        PtyPeer peer;
+        peer.setBaudRate(115200);
+        peer.setResponder([byteEveryMs](const QByteArray &) {
+            PtyPeer::Reply noise; // about 8 s of it
+            if (byteEveryMs == 0)
+                for (int i = 0; i < 90; ++i)
+                    noise.append({0, QByteArray(1024, 'x')});
+            else
+                for (int i = 0; i < 1000; ++i)
+                    noise.append({byteEveryMs, QByteArray(1, 'x')});
+            return noise;
+        });
+        peer.start();
+        Connect_com_port d;
+        d.show();
+        ModalAnswerer answers;
+        QElapsedTimer timer;
+        timer.start();
+        connectTo(d, peer.slavePath());
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("COM port устройство не отвечает на запросы")});
+        QVERIFY(!cmd->port.isOpen());
+        QCOMPARE(button(d, "Button_connect")->text(), QStringLiteral("Connect"));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void modelReadFailureSendsDeactiv()

@@ -14,6 +14,7 @@
 #include "widget_lookup.h"
 #include "wire_requests.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -280,6 +281,50 @@ private slots:
             QVERIFY2(!shown(window.get(), name), name);
         // Nothing more was asked of the detector.
         QCOMPARE(wireRequests(sim->log()).size(), before);
+    }
+
+    // From the "Connect" click until the rebuilt window is back the program
+    // reads the detector with the window blocked: the window is painted with
+    // a busy cursor and "Подключение..." before that, and both are gone
+    // afterwards (also for a model without a look, which leaves no message).
+    void connectingShowsItIsBusy_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("405") << 405 << "Успешное подключение Ivra M4";
+        QTest::newRow("430, no look") << 430 << "";
+    }
+
+    void connectingShowsItIsBusy()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, status);
+        startSim({QStringLiteral("--model"), QString::number(code), QStringLiteral("--layout"), QStringLiteral("p1")});
+
+        // What the status bar showed, and under which cursor, each time it
+        // was painted.
+        struct PaintLog : QObject
+        {
+            QStatusBar *bar = nullptr;
+            QStringList busyPaints;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                const QCursor *cursor = QApplication::overrideCursor();
+                if (event->type() == QEvent::Paint && cursor && cursor->shape() == Qt::WaitCursor)
+                    busyPaints << bar->currentMessage();
+                return false;
+            }
+        } paints;
+        paints.bar = window->statusBar();
+        window->statusBar()->installEventFilter(&paints);
+        connectAs(QStringLiteral("Admin"), QStringLiteral("9150"));
+        window->statusBar()->removeEventFilter(&paints);
+
+        QCOMPARE(int(cmd->device_code), code);
+        QVERIFY2(paints.busyPaints.contains(QStringLiteral("Подключение...")),
+                 qPrintable(paints.busyPaints.join(QStringLiteral(" | "))));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(window->statusBar()->currentMessage(), status);
     }
 
     void tenChannelModelFillsStacksWithoutALook()

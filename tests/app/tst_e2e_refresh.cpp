@@ -9,12 +9,14 @@
 #include "globals.h"
 #include "iofile.h"
 #include "main_window_fixture.h"
+#include "measurewindow.h"
 #include "menu_connect.h"
 #include "sim_process.h"
 #include "widget_lookup.h"
 #include "wire_requests.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -103,9 +105,20 @@ private slots:
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
     }
 
+    void autoTicksOnceASecond_data()
+    {
+        QTest::addColumn<int>("layout");
+        // A first-protocol 404 gets no pre-send and waits 500 ms for every
+        // unanswered request: a tick must not ask it anything it leaves
+        // unanswered.
+        QTest::newRow("404 p1") << 1;
+        QTest::newRow("404 p0") << 0;
+    }
+
     void autoTicksOnceASecond()
     {
-        connectTo(404, 1);
+        QFETCH(int, layout);
+        connectTo(404, layout);
         const int mark = sent().size();
         autoBox()->setChecked(true);
         QTest::qWait(3500);
@@ -127,6 +140,69 @@ private slots:
         const int after = sent().size();
         QTest::qWait(1300);
         QCOMPARE(sent().size(), after);
+    }
+
+    // A detector that loses many replies: every lost one is asked again, and
+    // none of them changes the layout or rebuilds the window, so "Авто" stays
+    // on and the measurement view stays the same page.
+    void lostRepliesDoNotChangeTheLayout()
+    {
+        sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({QStringLiteral("--model"), QStringLiteral("405"), QStringLiteral("--layout"),
+                             QStringLiteral("p1"), QStringLiteral("--steady"), QStringLiteral("--drop-reply"),
+                             QStringLiteral("0.4"), QStringLiteral("--seed"), QStringLiteral("7")}),
+                 qPrintable(sim->errorString()));
+        MenuConnect how;
+        how.account = QStringLiteral("Admin");
+        how.password = QStringLiteral("9150");
+        how.port = sim->portPath();
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->protocol_version), 1);
+        const MeasureWindow *page = measure_0;
+        QVERIFY(page);
+
+        autoBox()->setChecked(true);
+        for (int i = 0; i < 3; ++i)
+            window->Timer();
+        autoBox()->setChecked(false);
+        for (int i = 0; i < 2; ++i)
+            window->Update_Param(0);
+
+        QCOMPARE(int(cmd->protocol_version), 1);
+        QCOMPARE(int(cmd->port_connected), 1);
+        QCOMPARE(static_cast<const MeasureWindow *>(measure_0), page);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
+        // Replies were lost (requests asked again), yet the layout probe was
+        // sent only by the full read after the connection.
+        int retried = 0;
+        int probes = 0;
+        for (const WireRequest &r : sent()) {
+            retried += r.attempts > 1 ? 1 : 0;
+            probes += r == T(4, Dev, 0x0999, 1) ? 1 : 0;
+        }
+        QVERIFY(retried > 0);
+        QCOMPARE(probes, 1);
+    }
+
+    // Every refresh starts at least 100 ms after the previous one ended, and
+    // one that comes later does not wait.
+    void refreshSpacing()
+    {
+        connectTo(405, 1);
+        QTest::qWait(300);
+        window->Update_Param(0);
+        const QDateTime ended = QDateTime::currentDateTimeUtc();
+        int mark = sent().size();
+        window->Update_Param(0);
+        const qint64 waited = ended.msecsTo(sent().value(mark).time);
+        QVERIFY2(waited >= 95, qPrintable(QStringLiteral("second refresh began %1 ms after the first").arg(waited)));
+
+        QTest::qWait(300);
+        mark = sent().size();
+        const QDateTime called = QDateTime::currentDateTimeUtc();
+        window->Update_Param(0);
+        const qint64 late = called.msecsTo(sent().value(mark).time);
+        QVERIFY2(late < 50, qPrintable(QStringLiteral("a later refresh began after %1 ms").arg(late)));
     }
 
     void autoRunsOnTheFirstTabOnly()

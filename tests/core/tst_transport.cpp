@@ -386,6 +386,173 @@ private slots:
         QVERIFY(cmd->decode_calls.isEmpty());
     }
 
+    // A reply whose length the function byte (and byte count) announce is
+    // taken as soon as it is there with a good CRC: with a long inter-chunk
+    // timeout and a detector that then stays silent, the transaction no
+    // longer waits for that timeout. A reply whose length does not add up
+    // (archive records of a model without a record size) still ends at the
+    // silence and is taken as before.
+    void replyCompleteByLengthEndsAtOnce_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("deviceCode");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("byLength");
+        QTest::newRow("read") << "read" << 404 << 2 << true;
+        QTest::newRow("write") << "write" << 404 << 2 << true;
+        QTest::newRow("exception") << "exception" << 404 << 64 << true;
+        QTest::newRow("archive records") << "log" << 411 << 2 << true;
+        QTest::newRow("archive range") << "filter" << 405 << 2 << true;
+        QTest::newRow("firmware block") << "firmware" << 405 << 2 << true;
+        QTest::newRow("archive records, no record size") << "log" << 430 << 2 << false;
+    }
+
+    void replyCompleteByLengthEndsAtOnce()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, deviceCode);
+        QFETCH(int, result);
+        QFETCH(bool, byLength);
+        constexpr int silenceMs = 300;
+        cmd->device_code = quint16(deviceCode);
+        cmd->inter_chunk_timeout_ms = silenceMs;
+        cmd->log_inter_chunk_timeout_ms = silenceMs;
+        cmd->filter_inter_chunk_timeout_ms = silenceMs;
+        cmd->firmware_inter_chunk_timeout_ms = silenceMs;
+        cmd->transmit_attempts = 1;
+        respond([entry](const QByteArray &request) {
+            if (entry == "read")
+                return readReply(request);
+            if (entry == "exception")
+                return exceptionReply(request, 2);
+            if (entry == "log") // two records of 48 bytes (an M1's size)
+                return PtyPeer::withCrc(request.left(2) + char(2) + QByteArray(2 * 48, '\x21'));
+            if (entry == "filter")
+                return PtyPeer::withCrc(request.left(2) + QByteArray::fromHex("1000000020000000"));
+            return PtyPeer::withCrc(request.left(6)); // write and firmware echoes
+        });
+        const quint8 block[4] = {1, 2, 3, 4};
+        QElapsedTimer timer;
+        timer.start();
+        quint16 got = 0;
+        if (entry == "read" || entry == "exception")
+            got = cmd->Transmit_command(3, 0, 0x0100, 2);
+        else if (entry == "write")
+            got = cmd->Transmit_command(16, 0, 0x0100, 2);
+        else if (entry == "log")
+            got = cmd->Transmit_command_log(12, 170, 0, 2);
+        else if (entry == "filter")
+            got = cmd->Transmit_filter_log(20, 0, 1);
+        else
+            got = cmd->Transmit_Firmware(14, 0x0800FE10, block, 4);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(int(got), result);
+        if (byLength)
+            QVERIFY2(elapsed < silenceMs - 100, qPrintable(QString::number(elapsed)));
+        else
+            QVERIFY2(elapsed >= silenceMs, qPrintable(QString::number(elapsed)));
+    }
+
+    // A reply cut by a gap shorter than the inter-chunk timeout is one reply.
+    void replySplitByAShortGapAssembles()
+    {
+        peer->setResponder([](const QByteArray &frame) {
+            if (!PtyPeer::hasGoodCrc(frame))
+                return PtyPeer::Reply();
+            const QByteArray reply = readReply(frame);
+            return PtyPeer::Reply{{1, reply.left(4)}, {8, reply.mid(4, 3)}, {8, reply.mid(7)}};
+        });
+        QCOMPARE(cmd->Transmit_command(3, 0, 0x0100, 4), quint16(2));
+        QCOMPARE(requests(*peer).size(), 1);
+        QCOMPARE(cmd->decode_calls.size(), 1);
+        QCOMPARE(cmd->decode_calls[0].words, (QVector<quint16>{0x100, 0x101, 0x102, 0x103}));
+    }
+
+    // Bytes behind a reply that is complete by length are not part of it,
+    // whether they come with its last bytes or a little later; the clear
+    // before the next request drops them, so the next transaction is clean.
+    void garbageAfterACompleteReply_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::newRow("with the last bytes") << 0;
+        QTest::newRow("5 ms later") << 5;
+        QTest::newRow("after the silence") << 40;
+    }
+
+    void garbageAfterACompleteReply()
+    {
+        QFETCH(int, gapMs);
+        peer->setResponder([gapMs](const QByteArray &frame) {
+            if (!PtyPeer::hasGoodCrc(frame))
+                return PtyPeer::Reply();
+            const QByteArray reply = readReply(frame);
+            const QByteArray garbage = QByteArray::fromHex("5aa55a");
+            if (gapMs == 0)
+                return PtyPeer::answer(reply + garbage);
+            return PtyPeer::Reply{{1, reply}, {gapMs, garbage}};
+        });
+        QCOMPARE(cmd->Transmit_command(3, 0, 0x0100, 2), quint16(2));
+        QCOMPARE(cmd->Transmit_command(3, 1, 0x0100, 3), quint16(2));
+        QCOMPARE(requests(*peer).size(), 2);
+        QCOMPARE(cmd->decode_calls.size(), 2);
+        QCOMPARE(cmd->decode_calls[1].words, (QVector<quint16>{0x100, 0x101, 0x102}));
+    }
+
+    // A reply with a bad CRC where its length says it ends is waited out to
+    // the silence and fails the attempt with the pause, as any corrupt reply.
+    void badCrcAtTheAnnouncedLength()
+    {
+        respond([](const QByteArray &request) {
+            QByteArray reply = readReply(request);
+            reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x40);
+            return reply;
+        });
+        cmd->transmit_attempts = 2;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(cmd->Transmit_command(3, 0, 0x0100, 2), quint16(256));
+        QCOMPARE(requests(*peer).size(), 2);
+        QVERIFY(cmd->decode_calls.isEmpty());
+        QVERIFY2(timer.elapsed() >= 2 * 500, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Whatever the line sends, one attempt's reply is collected for a bounded
+    // time: a line that keeps talking, or trickles a byte every 14 ms (just
+    // inside the inter-chunk timeout), ends the attempt as a bad reply
+    // instead of holding it until 3000 bytes have come.
+    void readEndsWithinItsBound_data()
+    {
+        QTest::addColumn<int>("byteEveryMs");
+        QTest::newRow("endless talk") << 0;
+        QTest::newRow("trickle") << 14;
+    }
+
+    void readEndsWithinItsBound()
+    {
+        QFETCH(int, byteEveryMs);
+        peer->setResponder([byteEveryMs](const QByteArray &frame) {
+            if (!PtyPeer::hasGoodCrc(frame))
+                return PtyPeer::Reply();
+            PtyPeer::Reply noise;
+            if (byteEveryMs == 0) // 8 s of bytes at line speed
+                for (int i = 0; i < 90; ++i)
+                    noise.append({0, QByteArray(1024, '\x55')});
+            else
+                for (int i = 0; i < 600; ++i)
+                    noise.append({byteEveryMs, QByteArray(1, '\x55')});
+            return noise;
+        });
+        peer->setBaudRate(115200);
+        cmd->transmit_attempts = 1;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(cmd->Transmit_command(3, 0, 0x0100, 1), quint16(256));
+        // Pre-send (30 ms), first byte (85 ms), twice the line time of the
+        // 3000-byte reply buffer with one inter-chunk timeout (537 ms).
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(cmd->decode_calls.isEmpty());
+    }
+
     void writeOnTheWire()
     {
         cmd->encode_first_value = 0x04D2;

@@ -3,7 +3,9 @@
 // request and paces its reply bytes at 115200 baud (10 bits per byte). Each
 // figure is printed beside the wire-time lower bound for the same bytes:
 // the time the request, the reply and (where sent) the 5-byte pre-send take
-// on a 115200 baud line.
+// on a 115200 baud line. "beyond ms" is the time of a transaction beyond that
+// wire time and, where the pre-send is sent, its fixed 20 ms wait for an
+// answer that a detector never gives.
 #include "command.h"
 #include "pty_peer.h"
 
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int kBaud = 115200;
+constexpr double kPreSendWaitMs = 20.0; // the pre-send's wait for an answer
 
 struct Case
 {
@@ -89,13 +92,14 @@ int main(int argc, char **argv)
         << " baud, reply 1 ms after the request\n";
     out << QDateTime::currentDateTime().toString(Qt::ISODate) << ", " << QSysInfo::prettyProductName() << ", "
         << QSysInfo::currentCpuArchitecture() << "\n\n";
-    out << QString("%1 %2 %3 %4 %5 %6\n")
+    out << QString("%1 %2 %3 %4 %5 %6 %7\n")
                .arg("case", -34)
                .arg("bytes", 6)
                .arg("tx/s", 8)
                .arg("bound tx/s", 11)
                .arg("ratio", 7)
-               .arg("ms/tx", 7);
+               .arg("ms/tx", 7)
+               .arg("beyond ms", 10);
     out.flush();
 
     int status = 0;
@@ -114,13 +118,16 @@ int main(int argc, char **argv)
                 ++failed;
         const double seconds = timer.nsecsElapsed() / 1e9;
         const double perSecond = transactions / seconds;
-        out << QString("%1 %2 %3 %4 %5 %6\n")
+        const double msPerTx = 1000.0 * seconds / transactions;
+        const double wireMs = bytes * 10.0 * 1000.0 / kBaud;
+        out << QString("%1 %2 %3 %4 %5 %6 %7\n")
                    .arg(c.name, -34)
                    .arg(bytes, 6)
                    .arg(perSecond, 8, 'f', 1)
                    .arg(boundPerSecond, 11, 'f', 1)
                    .arg(perSecond / boundPerSecond, 7, 'f', 3)
-                   .arg(1000.0 * seconds / transactions, 7, 'f', 2);
+                   .arg(msPerTx, 7, 'f', 2)
+                   .arg(msPerTx - wireMs - (preSend ? kPreSendWaitMs : 0), 10, 'f', 2);
         if (failed) {
             out << "  " << failed << " transactions failed\n";
             status = 1;

@@ -1,12 +1,15 @@
 // Time of one refresh of tab 0 ("Считать параметры" on the measurement tab)
 // and of one "Авто" tick, through the main window against the detector
-// simulator pacing its bytes at 115200 baud. Each figure stands beside the
-// 1000 ms period of "Авто" and beside the wire-time lower bound of the same
-// requests: every request once, its reply, and the 5-byte pre-send where the
-// model gets one, at ten bits a byte. The refresh's own 100 ms pause is shown
-// apart.
+// simulator pacing its bytes at 115200 baud, for every model and layout. Each
+// figure stands beside the 1000 ms period of "Авто" and beside the wire-time
+// lower bound of the same requests: every request once, its reply, and the
+// 5-byte pre-send where the model gets one, at ten bits a byte. Refreshes and
+// ticks start one period apart, as the timer and a technician start them.
+// A second table gives the connect time (from the "Connect" click until the
+// rebuilt window is back) and, while "Авто" runs in the event loop, the
+// ticks' spacing and the longest time the event loop was blocked.
 //
-//   ivra-refresh-bench [refreshes-per-case, default 5]
+//   ivra-refresh-bench [refreshes-per-case, default 5] ["404 p0" ...]
 #include "mainwindow.h"
 
 #include "command.h"
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QThread>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -33,13 +38,14 @@
 namespace {
 
 constexpr int kBaud = 115200;
-constexpr double kRefreshPauseMs = 100.0;
 constexpr double kPeriodMs = 1000.0;
+constexpr int kLoopMs = 4500; // event loop with "Авто" on, per case
 
 struct Case
 {
     int code;
-    int layout;
+    int layout; // -1: the bootloader, which has none
+    bool refresh; // the model has a window look with tabs to refresh
 };
 
 struct Figures
@@ -49,7 +55,6 @@ struct Figures
     double maxMs = 0;
     int transactions = 0;   // distinct requests of one refresh
     int bytes = 0;          // bytes on the line for them, once each
-    double probeMs = 0;     // time spent in the layout probe
     bool ok = true;
 };
 
@@ -65,25 +70,27 @@ void lineFigures(const QVector<WireRequest> &sent, int from, int code, Figures &
     const int preSend = code == 404 ? 0 : 5;
     f.transactions = 0;
     f.bytes = 0;
-    f.probeMs = 0;
     for (int i = from; i < sent.size(); ++i) {
         const WireRequest &r = sent.at(i);
         ++f.transactions;
         f.bytes += preSend + r.requestBytes + r.replyBytes;
-        if (r == T(4, 0xA, 0x0999, 1) && i + 1 < sent.size())
-            f.probeMs = r.time.msecsTo(sent.at(i + 1).time);
     }
 }
 
-// Runs `refresh` `count` times and measures each; the line figures are
-// those of the last one.
+// Runs `refresh` `count` times, each one period after the previous one
+// started, and measures each; the line figures are those of the last one.
+// The waits process no events, so the refresh timer does not tick meanwhile.
 template <typename F>
 Figures measure(SimProcess &sim, int code, int count, F refresh)
 {
     Figures f;
     QVector<double> times;
     int mark = 0;
+    QElapsedTimer period;
     for (int i = 0; i < count; ++i) {
+        if (period.isValid() && period.elapsed() < kPeriodMs)
+            QThread::msleep(static_cast<unsigned long>(kPeriodMs - period.elapsed()));
+        period.start();
         mark = wireRequests(sim.log()).size();
         QElapsedTimer t;
         t.start();
@@ -102,7 +109,7 @@ Figures measure(SimProcess &sim, int code, int count, F refresh)
 QString row(const QString &name, const Figures &f)
 {
     const double boundMs = f.bytes * 10.0 * 1000.0 / kBaud;
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9%10\n")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8%9\n")
         .arg(name, -26)
         .arg(f.transactions, 4)
         .arg(f.bytes, 6)
@@ -110,9 +117,112 @@ QString row(const QString &name, const Figures &f)
         .arg(f.medianMs, 8, 'f', 1)
         .arg(QStringLiteral("%1-%2").arg(f.minMs, 0, 'f', 0).arg(f.maxMs, 0, 'f', 0), 11)
         .arg(f.medianMs / boundMs, 6, 'f', 1)
-        .arg((f.medianMs - kRefreshPauseMs) / boundMs, 6, 'f', 1)
         .arg(f.medianMs / kPeriodMs, 6, 'f', 2)
         .arg(f.ok ? QString() : QStringLiteral("  (refresh failed)"));
+}
+
+// Time from the press of "Connect" in the connection dialog until the menu
+// command has returned with the window rebuilt, and the part of it spent in
+// the dialog (wake-up and model read). The account is set beforehand, so the
+// login dialog does not come.
+struct ConnectFigures
+{
+    double totalMs = 0;
+    double dialogMs = 0;
+};
+
+class ConnectClock : public QObject
+{
+public:
+    QElapsedTimer sincePress;
+    double dialogMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The dialog is shown before anyone can press its button: hook the
+        // button then, ahead of the press.
+        if (event->type() == QEvent::Show && watched->inherits("Connect_com_port")) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("Button_connect"))) {
+                connect(button, &QPushButton::pressed, this, [this] { sincePress.start(); },
+                        Qt::UniqueConnection);
+            }
+        }
+        if (event->type() == QEvent::Hide && watched->inherits("Connect_com_port") && sincePress.isValid()
+            && dialogMs < 0)
+            dialogMs = sincePress.nsecsElapsed() / 1e6;
+        return false;
+    }
+};
+
+ConnectFigures connectTo(MainWindow *window, Command &cmd, const QString &port)
+{
+    cmd.login_name = QStringLiteral("Admin");
+    cmd.login_password = QStringLiteral("9150");
+    cmd.login_done = 1;
+    ConnectClock clock;
+    qApp->installEventFilter(&clock);
+    MenuConnect how;
+    how.port = port;
+    connectThroughMenu(window, how);
+    qApp->removeEventFilter(&clock);
+    ConnectFigures f;
+    if (clock.sincePress.isValid())
+        f.totalMs = clock.sincePress.nsecsElapsed() / 1e6;
+    f.dialogMs = clock.dialogMs;
+    return f;
+}
+
+// "Авто" in the event loop for kLoopMs: when its ticks started (the liveness
+// reads on the wire) and the longest gap between two runs of a zero-interval
+// timer, that is the longest time the event loop was blocked.
+struct LoopFigures
+{
+    int ticks = 0;
+    double medianGapMs = 0;
+    double longestBlockMs = 0;
+    int retries = 0; // requests sent again (a reply lost or late)
+};
+
+LoopFigures runAuto(SimProcess &sim, QCheckBox *autoBox)
+{
+    // Started afresh, so that ticks owed to earlier measurements do not count.
+    autoBox->setChecked(false);
+    autoBox->setChecked(true);
+    const int mark = wireRequests(sim.log()).size();
+    QElapsedTimer loop;
+    loop.start();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    double longest = 0;
+    QTimer idle;
+    idle.setInterval(0);
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        longest = qMax(longest, sinceLast.nsecsElapsed() / 1e6);
+        sinceLast.start();
+    });
+    idle.start();
+    while (loop.elapsed() < kLoopMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    idle.stop();
+    autoBox->setChecked(false);
+
+    LoopFigures f;
+    const QVector<WireRequest> sent = wireRequests(sim.log());
+    QVector<QDateTime> starts;
+    for (int i = mark; i < sent.size(); ++i) {
+        if (sent.at(i) == T(4, 0xA, 0x0010, 1))
+            starts << sent.at(i).time;
+        f.retries += sent.at(i).attempts - 1;
+    }
+    QVector<double> gaps;
+    for (int i = 1; i < starts.size(); ++i)
+        gaps << double(starts.at(i - 1).msecsTo(starts.at(i)));
+    f.ticks = starts.size();
+    f.medianGapMs = median(gaps);
+    f.longestBlockMs = longest;
+    return f;
 }
 
 } // namespace
@@ -123,16 +233,20 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    // Further arguments pick cases by name ("404 p0", "999"); none: all.
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
 
     QTemporaryDir folder;
     SetSettingsFolder(folder.path());
 
-    out << "ivra-refresh-bench: " << count << " refreshes per case, simulator paced at " << kBaud
-        << " baud, tab 0, administrator\n";
+    out << "ivra-refresh-bench: " << count << " refreshes per case, one period apart, simulator paced at "
+        << kBaud << " baud, tab 0, administrator\n";
     out << QDateTime::currentDateTime().toString(Qt::ISODate) << ", " << QSysInfo::prettyProductName() << ", "
         << QSysInfo::currentCpuArchitecture() << "\n\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg("case", -26)
                .arg("tx", 4)
                .arg("bytes", 6)
@@ -140,18 +254,28 @@ int main(int argc, char **argv)
                .arg("ms", 8)
                .arg("min-max", 11)
                .arg("ratio", 6)
-               .arg("-pause", 6)
                .arg("period", 6);
     out.flush();
 
-    const Case cases[] = {{404, 0}, {404, 1}, {405, 0}, {405, 1}};
+    // Every model, in both layouts where it has both; the M5 Plus (430) and
+    // the bootloader have no tabs to refresh and are only connected.
+    const Case cases[] = {{404, 0, true},  {404, 1, true},  {405, 0, true},  {405, 1, true},
+                          {406, 0, true},  {406, 1, true},  {411, 0, true},  {412, 1, true},
+                          {420, 0, true},  {420, 1, true},  {421, 0, true},  {421, 1, true},
+                          {430, 1, false}, {999, -1, false}};
     int status = 0;
-    QStringList notes;
+    QStringList connectRows;
     for (const Case &c : cases) {
+        const QString name = c.layout >= 0 ? QStringLiteral("%1 p%2").arg(c.code).arg(c.layout)
+                                           : QString::number(c.code);
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
         SimProcess sim;
-        if (!sim.start({QStringLiteral("--model"), QString::number(c.code), QStringLiteral("--layout"),
-                        QStringLiteral("p%1").arg(c.layout), QStringLiteral("--baud"), QString::number(kBaud),
-                        QStringLiteral("--steady")})) {
+        QStringList options{QStringLiteral("--model"), QString::number(c.code), QStringLiteral("--baud"),
+                            QString::number(kBaud), QStringLiteral("--steady")};
+        if (c.layout >= 0)
+            options << QStringLiteral("--layout") << QStringLiteral("p%1").arg(c.layout);
+        if (!sim.start(options)) {
             std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
             return 1;
         }
@@ -161,53 +285,39 @@ int main(int argc, char **argv)
         MainWindow_ptr = window.get();
         window->show();
 
-        MenuConnect how;
-        how.account = QStringLiteral("Admin");
-        how.password = QStringLiteral("9150");
-        how.port = sim.portPath();
-        connectThroughMenu(window.get(), how);
-        if (cmd->device_code != c.code || cmd->protocol_version != c.layout) {
+        const ConnectFigures connected = connectTo(window.get(), *cmd, sim.portPath());
+        if (cmd->device_code != c.code || (c.layout >= 0 && cmd->protocol_version != c.layout)) {
             std::fprintf(stderr, "connection to %d p%d failed\n", c.code, c.layout);
             return 1;
         }
-        const QString name = QStringLiteral("%1 p%2").arg(c.code).arg(c.layout);
+        QString connectRow = QStringLiteral("%1 %2 %3").arg(name, -10).arg(connected.totalMs, 10, 'f', 0)
+                                 .arg(connected.dialogMs, 10, 'f', 0);
 
-        // A manual refresh of tab 0: "Авто" off, parameter blocks included.
-        const Figures manual = measure(sim, c.code, count, [&window] { window->Update_Param(0); });
-        out << row(name + QStringLiteral(" refresh"), manual);
+        if (c.refresh) {
+            // A manual refresh of tab 0: "Авто" off, parameter blocks included.
+            const Figures manual = measure(sim, c.code, count, [&window] { window->Update_Param(0); });
+            out << row(name + QStringLiteral(" refresh"), manual);
 
-        // An "Авто" tick: the timer's handler with the box checked. The
-        // event loop is not entered meanwhile, so the timer itself does not
-        // run a tick of its own.
-        auto *autoBox = window->findChild<QCheckBox *>(QStringLiteral("checkBoxAutoupdate"));
-        autoBox->setChecked(true);
-        const Figures tick = measure(sim, c.code, count, [&window] { window->Timer(); });
-        out << row(name + QStringLiteral(" Авто tick"), tick);
+            // An "Авто" tick: the timer's handler with the box checked. The
+            // event loop is not entered meanwhile, so the timer itself does
+            // not run a tick of its own.
+            auto *autoBox = window->findChild<QCheckBox *>(QStringLiteral("checkBoxAutoupdate"));
+            autoBox->setChecked(true);
+            const Figures tick = measure(sim, c.code, count, [&window] { window->Timer(); });
+            out << row(name + QStringLiteral(" Авто tick"), tick);
 
-        // The period the poll really keeps: ticks started while the event
-        // loop runs for a few seconds. The timer is started afresh, so that
-        // the ticks it owed during the measurement above do not count.
-        autoBox->setChecked(false);
-        autoBox->setChecked(true);
-        const int mark = wireRequests(sim.log()).size();
-        QElapsedTimer loop;
-        loop.start();
-        while (loop.elapsed() < 4500)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        autoBox->setChecked(false);
-        const QVector<WireRequest> sent = wireRequests(sim.log());
-        QVector<QDateTime> starts;
-        for (int i = mark; i < sent.size(); ++i)
-            if (sent.at(i) == T(4, 0xA, 0x0010, 1))
-                starts << sent.at(i).time;
-        QVector<double> gaps;
-        for (int i = 1; i < starts.size(); ++i)
-            gaps << double(starts.at(i - 1).msecsTo(starts.at(i)));
-        notes << QStringLiteral("%1: %2 ticks in 4.5 s, median %3 ms apart; layout probe %4 ms of a refresh")
-                     .arg(name).arg(starts.size()).arg(median(gaps), 0, 'f', 0).arg(manual.probeMs, 0, 'f', 0);
+            const LoopFigures loop = runAuto(sim, autoBox);
+            connectRow += QStringLiteral(" %1 %2 %3 %4 %5")
+                              .arg(loop.ticks, 6)
+                              .arg(loop.medianGapMs, 9, 'f', 0)
+                              .arg(loop.longestBlockMs, 10, 'f', 0)
+                              .arg(loop.longestBlockMs / kPeriodMs, 7, 'f', 2)
+                              .arg(loop.retries, 8);
+            if (!manual.ok || !tick.ok)
+                status = 1;
+        }
+        connectRows << connectRow;
 
-        if (!manual.ok || !tick.ok)
-            status = 1;
         window.reset();
         MainWindow_ptr = nullptr;
         Command::setInstance(nullptr);
@@ -215,9 +325,18 @@ int main(int argc, char **argv)
         sim.stop();
         out.flush();
     }
-    out << "\n";
-    for (const QString &n : notes)
-        out << n << "\n";
+    out << "\n"
+        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+               .arg("case", -10)
+               .arg("connect ms", 10)
+               .arg("dialog ms", 10)
+               .arg("ticks", 6)
+               .arg("apart ms", 9)
+               .arg("blocked ms", 10)
+               .arg("period", 7)
+               .arg("retries", 8);
+    for (const QString &r : connectRows)
+        out << r << "\n";
     SetSettingsFolder(QString());
     return status;
 }
