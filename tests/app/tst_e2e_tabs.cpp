@@ -127,15 +127,19 @@ private slots:
         for (int k = 0; k < 10; ++k)
             QCOMPARE(devicesettingall_1_Array[k] != nullptr, k < channels);
 
-        // Every tab refreshes from the image: the 100 ms pause and nothing
-        // on the line, so the refresh succeeds at once and keeps the model.
+        // Every tab refreshes from the image: nothing on the line, so the
+        // refresh succeeds at once and keeps the model. Each one follows the
+        // previous refresh at once and so waits the 100 ms spacing; only the
+        // first one of the M5 Plus, whose connection runs no refresh, need
+        // not.
         for (int tab = 0; tab <= 6; ++tab) {
             window->statusBar()->clearMessage();
             QElapsedTimer clock;
             clock.start();
             window->Update_Param(static_cast<unsigned char>(tab));
             const qint64 ms = clock.elapsed();
-            QVERIFY2(ms >= 100 && ms < 600, qPrintable(QStringLiteral("tab %1: %2 ms").arg(tab).arg(ms)));
+            QVERIFY2((ms >= 100 || (tab == 0 && suffix.isEmpty())) && ms < 600,
+                     qPrintable(QStringLiteral("tab %1: %2 ms").arg(tab).arg(ms)));
             QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
             QCOMPARE(int(cmd->device_code), code);
             QCOMPARE(int(cmd->protocol_version), layout);
