@@ -55,6 +55,7 @@ struct Figures
     double maxMs = 0;
     int transactions = 0;   // distinct requests of one refresh
     int bytes = 0;          // bytes on the line for them, once each
+    int retries = 0;        // requests sent again, over all the refreshes
     bool ok = true;
 };
 
@@ -86,6 +87,7 @@ Figures measure(SimProcess &sim, int code, int count, F refresh)
     Figures f;
     QVector<double> times;
     int mark = 0;
+    const int first = wireRequests(sim.log()).size();
     QElapsedTimer period;
     for (int i = 0; i < count; ++i) {
         if (period.isValid() && period.elapsed() < kPeriodMs)
@@ -102,14 +104,17 @@ Figures measure(SimProcess &sim, int code, int count, F refresh)
     f.medianMs = median(times);
     f.minMs = *std::min_element(times.begin(), times.end());
     f.maxMs = *std::max_element(times.begin(), times.end());
-    lineFigures(wireRequests(sim.log()), mark, code, f);
+    const QVector<WireRequest> sent = wireRequests(sim.log());
+    lineFigures(sent, mark, code, f);
+    for (int i = first; i < sent.size(); ++i)
+        f.retries += sent.at(i).attempts - 1;
     return f;
 }
 
 QString row(const QString &name, const Figures &f)
 {
     const double boundMs = f.bytes * 10.0 * 1000.0 / kBaud;
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8%9\n")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9%10\n")
         .arg(name, -26)
         .arg(f.transactions, 4)
         .arg(f.bytes, 6)
@@ -118,6 +123,7 @@ QString row(const QString &name, const Figures &f)
         .arg(QStringLiteral("%1-%2").arg(f.minMs, 0, 'f', 0).arg(f.maxMs, 0, 'f', 0), 11)
         .arg(f.medianMs / boundMs, 6, 'f', 1)
         .arg(f.medianMs / kPeriodMs, 6, 'f', 2)
+        .arg(f.retries, 7)
         .arg(f.ok ? QString() : QStringLiteral("  (refresh failed)"));
 }
 
@@ -246,7 +252,7 @@ int main(int argc, char **argv)
         << kBaud << " baud, tab 0, administrator\n";
     out << QDateTime::currentDateTime().toString(Qt::ISODate) << ", " << QSysInfo::prettyProductName() << ", "
         << QSysInfo::currentCpuArchitecture() << "\n\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                .arg("case", -26)
                .arg("tx", 4)
                .arg("bytes", 6)
@@ -254,7 +260,8 @@ int main(int argc, char **argv)
                .arg("ms", 8)
                .arg("min-max", 11)
                .arg("ratio", 6)
-               .arg("period", 6);
+               .arg("period", 6)
+               .arg("retries", 7);
     out.flush();
 
     // Every model, in both layouts where it has both; the M5 Plus (430) and
