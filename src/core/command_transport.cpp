@@ -150,20 +150,20 @@ int Command::ExpectedReplyLength(const quint8 *reply, int received) const
     if (received < 2)
         return 0;
     const quint8 function = reply[1];
-    if (function & 0x80)
+    if (function & Link::ExceptionFlag)
         return 5; // exception: address, function, code, CRC
     switch (function) {
-    case 3:
-    case 4:
+    case Link::FnReadHolding:
+    case Link::FnReadInput:
         return received < 3 ? 0 : 5 + reply[2]; // byte count, then the registers
-    case 6:
-    case 16:
-    case 14:
-    case 15:
+    case Link::FnWriteSingle:
+    case Link::FnWriteRegisters:
+    case Link::FnFirmwareBootloader:
+    case Link::FnFirmwareRunning:
         return 8; // echo of the address (and count or image address)
-    case 20:
+    case Link::FnArchiveRange:
         return 12; // two 32-bit archive addresses
-    case 12: {
+    case Link::FnArchiveRecords: {
         // Record count, then that many records of the model's size; a model
         // without an archive record size has no length to go by.
         const int size = ArchiveRecordSize();

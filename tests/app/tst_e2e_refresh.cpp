@@ -185,24 +185,31 @@ private slots:
     }
 
     // Every refresh starts at least 100 ms after the previous one ended, and
-    // one that comes later does not wait.
+    // one that comes later does not wait. Offline, so that only the spacing
+    // takes time.
     void refreshSpacing()
     {
-        connectTo(405, 1);
+        MenuConnect how;
+        how.account = QStringLiteral("Admin");
+        how.password = QStringLiteral("9150");
+        how.offlineModel = QStringLiteral("IVRA M4 v0.02");
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->device_code), 404);
         QTest::qWait(300);
+        QElapsedTimer t;
+        t.start();
         window->Update_Param(0);
-        const QDateTime ended = QDateTime::currentDateTimeUtc();
-        int mark = sent().size();
+        const qint64 first = t.restart();
         window->Update_Param(0);
-        const qint64 waited = ended.msecsTo(sent().value(mark).time);
-        QVERIFY2(waited >= 95, qPrintable(QStringLiteral("second refresh began %1 ms after the first").arg(waited)));
+        const qint64 second = t.elapsed();
+        QVERIFY2(second >= 100, qPrintable(QStringLiteral("a refresh right after another took %1 ms").arg(second)));
 
         QTest::qWait(300);
-        mark = sent().size();
-        const QDateTime called = QDateTime::currentDateTimeUtc();
+        t.restart();
         window->Update_Param(0);
-        const qint64 late = called.msecsTo(sent().value(mark).time);
-        QVERIFY2(late < 50, qPrintable(QStringLiteral("a later refresh began after %1 ms").arg(late)));
+        const qint64 later = t.elapsed();
+        QVERIFY2(first < 60 && later < 60,
+                 qPrintable(QStringLiteral("refreshes long after the previous one took %1 and %2 ms").arg(first).arg(later)));
     }
 
     void autoRunsOnTheFirstTabOnly()

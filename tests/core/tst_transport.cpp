@@ -469,14 +469,15 @@ private slots:
     }
 
     // Bytes behind a reply that is complete by length are not part of it,
-    // whether they come with its last bytes or a little later; the clear
-    // before the next request drops them, so the next transaction is clean.
+    // whether they come with its last bytes, within the inter-chunk timeout
+    // or after it; the clear before the next request drops them, so the next
+    // transaction is clean.
     void garbageAfterACompleteReply_data()
     {
         QTest::addColumn<int>("gapMs");
         QTest::newRow("with the last bytes") << 0;
         QTest::newRow("5 ms later") << 5;
-        QTest::newRow("after the silence") << 40;
+        QTest::newRow("after the silence") << 25;
     }
 
     void garbageAfterACompleteReply()
@@ -492,6 +493,8 @@ private slots:
             return PtyPeer::Reply{{1, reply}, {gapMs, garbage}};
         });
         QCOMPARE(cmd->Transmit_command(3, 0, 0x0100, 2), quint16(2));
+        // The next request comes once the garbage is on the line.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         QCOMPARE(cmd->Transmit_command(3, 1, 0x0100, 3), quint16(2));
         QCOMPARE(requests(*peer).size(), 2);
         QCOMPARE(cmd->decode_calls.size(), 2);
