@@ -200,7 +200,18 @@ int Command::ReceiveReply(int first_byte_timeout_ms, int inter_chunk_timeout_ms)
         // Anything that does not add up (yet) ends at the first silence
         // longer than the inter-chunk timeout, or when its time is up.
         const qint64 left_ms = budget_ms - since_first_byte.elapsed();
-        if (left_ms <= 0 || !port.waitForReadyRead(int(qMin<qint64>(inter_chunk_timeout_ms, left_ms))))
+        if (left_ms <= 0)
+            break;
+        const int wait_ms = int(qMin<qint64>(inter_chunk_timeout_ms, left_ms));
+        // The rest of a reply of known length cannot come faster than the
+        // line carries it: sleep that long (never beyond the inter-chunk
+        // timeout) rather than wake for every byte; the port keeps them.
+        if (expected > reply.size()) {
+            const qint64 rest_us = qint64(expected - reply.size()) * 10 * 1000000 / kLineBaud;
+            if (rest_us >= 1000)
+                std::this_thread::sleep_for(std::chrono::microseconds(qMin<qint64>(rest_us, wait_ms * 1000)));
+        }
+        if (!port.waitForReadyRead(wait_ms))
             break;
         reply += port.readAll();
     }

@@ -50,8 +50,9 @@ int main(int argc, char **argv)
     const int transactions = argc > 1 ? qMax(1, atoi(argv[1])) : 200;
     QTextStream out(stdout);
 
-    // The peer frames requests by 1 ms of silence and answers at once, so
-    // its reply starts about 1 ms after the request.
+    // The peer takes a request as soon as it is whole (its length and CRC)
+    // and starts its reply 1 ms later: about the request's own line time,
+    // which the pseudo-terminal does not spend.
     PtyPeer peer(1);
     if (!peer.isOpen()) {
         std::fprintf(stderr, "no pseudo-terminal\n");
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
     peer.setResponder([](const QByteArray &frame) {
         if (!PtyPeer::hasGoodCrc(frame))
             return PtyPeer::Reply(); // the pre-send
-        return PtyPeer::answer(readReply(frame), 0);
+        return PtyPeer::answer(readReply(frame), 1);
     });
     peer.start();
 
