@@ -4,6 +4,7 @@
 
 #include "accounts.h"
 #include "authorizationwindow.h"
+#include "calibration.h"
 #include "command.h"
 #include "connect_com_port.h"
 #include "devicesetting_1_window.h"
@@ -101,6 +102,7 @@ MainWindow::~MainWindow()
         MainWindow_ptr = nullptr;
     // The hosted pages are children of this window and go with it.
     measure_0 = nullptr;
+    calibration = nullptr;
     for (DeviceSetting_1_Window *&page : devicesettingall_1_Array)
         page = nullptr;
     delete ui;
@@ -170,6 +172,8 @@ void MainWindow::RecreatePages(bool withDevice)
     }
     release(measure_0);
     measure_0 = nullptr;
+    release(calibration);
+    calibration = nullptr;
 
     if (!withDevice)
         return;
@@ -187,6 +191,10 @@ void MainWindow::RecreatePages(bool withDevice)
     measure_0 = new MeasureWindow(this);
     ui->stackedWidgetMeasure->insertWidget(0, measure_0);
     ui->stackedWidgetMeasure->setCurrentIndex(0);
+
+    calibration = new Calibration(this);
+    ui->stackedWidgetCalibration->insertWidget(0, calibration);
+    ui->stackedWidgetCalibration->setCurrentIndex(0);
 }
 
 void MainWindow::ApplyAccount()
@@ -301,6 +309,9 @@ void MainWindow::Timer_Calib()
     // operator has left its tab.
     if (ui->tabWidget->currentIndex() != 2)
         timer_calib->stop();
+    // One more step runs after the operator has left: it returns the page to idle.
+    if (calibration)
+        calibration->Timer();
 }
 
 // ---------------------------------------------------------------------------
@@ -320,8 +331,12 @@ void MainWindow::UpdateTabPages(unsigned char tab)
                 devicesettingall_1_Array[k]->UpdateParam(quint16(k));
         }
         break;
+    case 2:
+        if (calibration)
+            calibration->UpdateParam();
+        break;
     default:
-        // The calibration, service, archive and production pages are not
+        // The service, archive and production pages are not
         // part of the program yet; their tabs show nothing to redraw.
         break;
     }

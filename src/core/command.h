@@ -240,8 +240,9 @@ public:
     // reads them back (both layouts). True on success.
     bool Write_Param_one_chan();
     // Sets (on) or clears (off) the FID switch of every channel that has a
-    // PID sensor and writes its flags to the detector.
-    void Turn_on_FID(bool on);
+    // PID sensor and writes its flags to the detector. Returns the OR of the
+    // writes' results (2 when nothing was written or nothing failed).
+    quint16 Turn_on_FID(bool on);
 
     // --- Model ----------------------------------------------------------------
     // Stores `code` in device_code and, for a model with constants, its

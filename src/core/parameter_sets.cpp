@@ -265,8 +265,9 @@ bool Command::Write_Param_one_chan()
     return true;
 }
 
-void Command::Turn_on_FID(bool on)
+quint16 Command::Turn_on_FID(bool on)
 {
+    quint16 result = Ok;
     const int channels = channelsInUse(*this);
     for (int k = 0; k < channels; ++k) {
         if (protocol_version == 0) {
@@ -276,7 +277,7 @@ void Command::Turn_on_FID(bool on)
             if (on && (ch.channel_flags & ChannelFlagFid))
                 continue;
             ch.channel_flags = quint16(on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid);
-            Transmit_command(Write16, quint8(k), 0x0222, 1);
+            result |= Transmit_command(Write16, quint8(k), 0x0222, 1);
         } else if (protocol_version == 1) {
             ChannelRecordP1 &ch = p1.channel[k];
             if (ch.channel_page != k || !(ch.display_format & (1u << 10)))
@@ -284,9 +285,10 @@ void Command::Turn_on_FID(bool on)
             if (on && (ch.channel_flags & ChannelFlagFid))
                 continue;
             ch.channel_flags = on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid;
-            Transmit_command(Write16, quint8(k), 0x0224, 2);
+            result |= Transmit_command(Write16, quint8(k), 0x0224, 2);
         }
     }
+    return result;
 }
 
 // ---------------------------------------------------------------------------

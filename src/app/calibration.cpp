@@ -1,0 +1,481 @@
+#include "calibration.h"
+#include "ui_calibration.h"
+
+#include "accounts.h"
+#include "calibration_channel.h"
+#include "command.h"
+#include "globals.h"
+#include "iofile.h"
+#include "mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QThread>
+
+using namespace Calib;
+
+Calibration_Channel *CalibChannelArray[10] = {};
+
+namespace {
+
+// Period of the calibration tick.
+constexpr int TickMs = 500;
+// Pause between a confirmation and the tick that shows its outcome; the
+// detector needs it to compute the new readings.
+constexpr int AfterConfirmMs = 500;
+
+int channelsInUse() { return qBound(0, int(Command::instance().channel_count), 10); }
+
+void busyWait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QThread::msleep(quint32(qMin<qint64>(20, ms - timer.elapsed() + 1)));
+}
+
+} // namespace
+
+Calibration::Calibration(QWidget *parent) : QDialog(parent), ui(new Ui::Calibration)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    stacks = {ui->stackedWidget,   ui->stackedWidget_1, ui->stackedWidget_2, ui->stackedWidget_3,
+              ui->stackedWidget_4, ui->stackedWidget_5, ui->stackedWidget_6, ui->stackedWidget_7,
+              ui->stackedWidget_8, ui->stackedWidget_9};
+    connect(&own_timer, &QTimer::timeout, this, &Calibration::Timer);
+
+    UpdateDialog();
+    CurrentConfigCalib(0);
+    if (Command::instance().login_name == login_user)
+        ui->checkBox_BlockCalibmenu->setEnabled(false);
+}
+
+Calibration::~Calibration()
+{
+    TimerStop();
+    for (int k = 0; k < 10; ++k) {
+        if (CalibChannelArray[k] && CalibChannelArray[k]->parent() == this)
+            CalibChannelArray[k] = nullptr;
+        else if (CalibChannelArray[k] && stacks[k]->isAncestorOf(CalibChannelArray[k]))
+            CalibChannelArray[k] = nullptr;
+    }
+    delete ui;
+}
+
+void Calibration::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+QString Calibration::JournalPath() { return SettingsFolder() + QStringLiteral("/log/calibration.csv"); }
+
+// ---------------------------------------------------------------------------
+// Timer
+
+QTimer *Calibration::calibTimer()
+{
+    if (MainWindow_ptr && MainWindow_ptr->CalibrationTimer())
+        return MainWindow_ptr->CalibrationTimer();
+    return &own_timer;
+}
+
+bool Calibration::timerRunning() { return calibTimer()->isActive(); }
+
+void Calibration::startTimer500() { calibTimer()->start(TickMs); }
+
+void Calibration::TimerStop()
+{
+    if (timerRunning())
+        calibTimer()->stop();
+    if (Link::anyFailed(Command::instance().Turn_on_FID(false)))
+        showExchangeError();
+}
+
+// ---------------------------------------------------------------------------
+// Panels and redraw
+
+void Calibration::UpdateDialog()
+{
+    const int channels = channelsInUse();
+    for (int k = 0; k < 10; ++k) {
+        CalibChannelArray[k] = new Calibration_Channel(this, quint16(k));
+        stacks[k]->hide();
+    }
+    for (int k = 0; k < channels; ++k) {
+        stacks[k]->show();
+        stacks[k]->insertWidget(0, CalibChannelArray[k]);
+        stacks[k]->setCurrentIndex(0);
+    }
+    switch (Command::instance().device_code) {
+    case 404: case 405: case 406: case 421:
+        stacks[0]->move(10, 0);
+        ui->scrollAreaWidgetContents->resize(728, 413);
+        break;
+    case 420:
+        stacks[0]->move(10, 0);
+        ui->scrollAreaWidgetContents->resize(710, 620);
+        break;
+    case 411: case 412:
+        // The single panel in the middle.
+        stacks[0]->move(155, 0);
+        ui->scrollAreaWidgetContents->resize(618, 413);
+        break;
+    default:
+        break;
+    }
+}
+
+void Calibration::UpdateParam()
+{
+    Command &cmd = Command::instance();
+    const int channels = channelsInUse();
+    updating = true;
+    ui->labelStatusInfo->setText(QStringLiteral(" "));
+    for (int k = 0; k < channels; ++k)
+        CalibChannelArray[k]->UpdateParam(quint16(k), kind_code);
+    for (int k = 0; k < channels; ++k)
+        CalibChannelArray[k]->UpdateParamCalib(quint16(k));
+
+    if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
+        const quint32 options = deviceOptions(cmd);
+        ui->checkBox_Block_Sound->setChecked(options & OptAlarmSignalOff);
+        ui->checkBox_BlockCalibmenu->setChecked(options & ::OptCalibMenuBlocked);
+    }
+    if (cmd.protocol_version == 0) {
+        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
+        // The first protocol's temperature is not shown on this page.
+        ui->doubleSpinBoxTemp->hide();
+        ui->label_7->hide();
+    } else if (cmd.protocol_version == 1) {
+        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
+        ui->doubleSpinBoxTemp->show();
+        ui->label_7->show();
+        ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
+        ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
+    }
+    updating = false;
+}
+
+void Calibration::CurrentConfigCalib(int kind)
+{
+    mode = quint8(kind);
+    for (QPushButton *b : {ui->ButtoncalibrateZero, ui->ButtoncalibrateSpan, ui->ButtoncalibrateBumpTest})
+        b->setEnabled(true);
+    ui->ButtoncalibrateZero->setText(tr("Калибровать ноль"));
+    ui->ButtoncalibrateSpan->setText(tr("Калибровать диапазон"));
+    ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
+
+    if (kind == 0)
+        kind_code = KindZero;
+    else if (kind == 1)
+        kind_code = KindSpan;
+    else if (kind == 2)
+        kind_code = KindBump;
+
+    for (int k = 0; k < channelsInUse(); ++k)
+        CalibChannelArray[k]->CurrentConfigCalibChannel(kind);
+    UpdateParam();
+    TimerStop();
+}
+
+// ---------------------------------------------------------------------------
+// Procedure buttons
+
+void Calibration::on_ButtoncalibrateZero_clicked()
+{
+    if (ui->ButtoncalibrateZero->text() != tr("Подтвердить калибровку")) {
+        CurrentConfigCalib(0);
+        ui->ButtoncalibrateSpan->setEnabled(false);
+        ui->ButtoncalibrateBumpTest->setEnabled(false);
+    } else {
+        ui->ButtoncalibrateSpan->setEnabled(true);
+        ui->ButtoncalibrateBumpTest->setEnabled(true);
+    }
+    Buttoncalibrate_clicked(ui->ButtoncalibrateZero);
+}
+
+void Calibration::on_ButtoncalibrateSpan_clicked()
+{
+    if (ui->ButtoncalibrateSpan->text() != tr("Подтвердить калибровку")) {
+        CurrentConfigCalib(1);
+        ui->ButtoncalibrateZero->setEnabled(false);
+        ui->ButtoncalibrateBumpTest->setEnabled(false);
+    } else {
+        ui->ButtoncalibrateZero->setEnabled(true);
+        ui->ButtoncalibrateBumpTest->setEnabled(true);
+    }
+    Buttoncalibrate_clicked(ui->ButtoncalibrateSpan);
+}
+
+void Calibration::on_ButtoncalibrateBumpTest_clicked()
+{
+    if (ui->ButtoncalibrateBumpTest->text() != tr("BUMP Test stop")) {
+        CurrentConfigCalib(2);
+        ui->ButtoncalibrateZero->setEnabled(false);
+        ui->ButtoncalibrateSpan->setEnabled(false);
+    } else {
+        ui->ButtoncalibrateZero->setEnabled(true);
+        ui->ButtoncalibrateSpan->setEnabled(true);
+    }
+    Buttoncalibrate_clicked(ui->ButtoncalibrateBumpTest);
+}
+
+void Calibration::Buttoncalibrate_clicked(QPushButton *button)
+{
+    Command &cmd = Command::instance();
+    if (button->text() == tr("Подтвердить калибровку")) {
+        confirm(button);
+        return;
+    }
+    if (mode == 0 || mode == 1) {
+        ui->labelStatusInfo->setText(mode == 0 ? tr("Подайте нулевой газ") : tr("Подайте калибровочный газ"));
+        button->setText(tr("Подтвердить калибровку"));
+        startTimer500();
+        return;
+    }
+    if (mode != 2 || (cmd.protocol_version != 0 && cmd.protocol_version != 1))
+        return;
+
+    const bool stopping = button->text() == tr("BUMP Test stop");
+    const quint32 options = deviceOptions(cmd);
+    setDeviceOptions(cmd, stopping ? options & ~OptBumpRunning : options | OptBumpRunning);
+    if (!stopping)
+        beginRecords(KindBump, false);
+    if (Link::anyFailed(writeOptions(cmd))) {
+        showExchangeError();
+        // The page stays in the state the detector is in: a test that did
+        // not start leaves every procedure available, one that did not stop
+        // keeps the others locked.
+        ui->ButtoncalibrateZero->setEnabled(stopping ? false : true);
+        ui->ButtoncalibrateSpan->setEnabled(stopping ? false : true);
+        if (!stopping) {
+            finishRecords(false, QStringLiteral("exchange error"));
+            writeRecords();
+        }
+        return;
+    }
+    if (stopping) {
+        ui->labelStatusInfo->setText(QStringLiteral(" "));
+        button->setText(tr("BUMP Test start"));
+        TimerStop();
+        finishRecords(false, QStringLiteral("stopped by the operator"));
+        writeRecords();
+    } else {
+        ui->labelStatusInfo->setText(tr("Подайте газ концетрацией выше пороговой"));
+        button->setText(tr("BUMP Test stop"));
+        startTimer500();
+    }
+}
+
+void Calibration::confirm(QPushButton *button)
+{
+    Command &cmd = Command::instance();
+    TimerStop();
+
+    const int channels = channelsInUse();
+    std::array<quint16, 10> results{};
+    quint16 failed = Link::ResultOk;
+    pending.fill(false);
+    for (int k = 0; k < channels; ++k) {
+        Calibration_Channel *panel = CalibChannelArray[k];
+        Record r = recordFor(cmd, k, kind_code);
+        r.before = panel->concentrationShown();
+        r.cylinder = kind_code == KindSpan ? panel->gasShown() : 0.0;
+        results[size_t(k)] = panel->CalibrateChannel(quint16(k), kind_code);
+        failed |= results[size_t(k)];
+        if (panel->lastCalibrated()) {
+            records[size_t(k)] = r;
+            pending[size_t(k)] = true;
+        }
+    }
+    // The commit makes the detector keep the new calibration. Its failure is
+    // shown too: without it the detector forgets the calibration at power-off.
+    const quint16 committed = commit(cmd);
+
+    const bool error = Link::anyFailed(failed) || !Link::succeeded(committed);
+    if (error)
+        ui->labelStatusInfo->setText(tr("Ошибка обмена данными"));
+    button->setText(kind_code == KindZero ? tr("Калибровать ноль") : tr("Калибровать диапазон"));
+
+    busyWait(AfterConfirmMs);
+    // The tick returns the page to idle, which clears the status line; the
+    // failure stays on show.
+    const QString status = ui->labelStatusInfo->text();
+    Timer();
+    if (error)
+        ui->labelStatusInfo->setText(status);
+
+    for (int k = 0; k < channels; ++k) {
+        if (!pending[size_t(k)])
+            continue;
+        Record &r = records[size_t(k)];
+        r.after = CalibChannelArray[k]->concentrationShown();
+        r.time = QDateTime::currentDateTime();
+        const bool sensorError = CalibChannelArray[k]->lastSensorError();
+        r.passed = !sensorError && !Link::anyFailed(results[size_t(k)]) && Link::succeeded(committed);
+        r.note = sensorError ? QStringLiteral("sensor error")
+               : Link::anyFailed(results[size_t(k)]) ? QStringLiteral("exchange error")
+               : !Link::succeeded(committed) ? QStringLiteral("not committed")
+               : QString();
+    }
+    writeRecords();
+}
+
+void Calibration::on_pushButton_CancelCalibrate_clicked()
+{
+    const bool waiting = ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
+                      || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
+    const bool bumpRunning = ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop");
+    if (waiting) {
+        beginRecords(kind_code, true);
+        finishRecords(false, QStringLiteral("cancelled"));
+        writeRecords();
+    } else if (bumpRunning) {
+        finishRecords(false, QStringLiteral("cancelled"));
+        writeRecords();
+    }
+
+    ui->labelStatusInfo->setText(QStringLiteral(" "));
+    for (QPushButton *b : {ui->ButtoncalibrateZero, ui->ButtoncalibrateSpan, ui->ButtoncalibrateBumpTest})
+        b->setEnabled(true);
+    if (kind_code == KindZero)
+        ui->ButtoncalibrateZero->setText(tr("Калибровать ноль"));
+    else if (kind_code == KindSpan)
+        ui->ButtoncalibrateSpan->setText(tr("Калибровать диапазон"));
+    else if (kind_code == KindBump)
+        ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
+    TimerStop();
+}
+
+// ---------------------------------------------------------------------------
+// Tick
+
+void Calibration::Timer()
+{
+    Command &cmd = Command::instance();
+    const bool fidFailed = Link::anyFailed(cmd.Turn_on_FID(true));
+    const int channels = channelsInUse();
+
+    bool bumpEnded = false;
+    bool bumpPassed = false;
+    if (timerRunning() && mode == 2 && ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop")) {
+        bool running = true;
+        if (Link::succeeded(readBumpState(cmd, &running, &bumpPassed)) && !running) {
+            bumpEnded = true;
+            ui->labelStatusInfo->setText(bumpPassed ? tr("Успешное выполнение") : tr("Ошибка выполнения"));
+            ui->ButtoncalibrateZero->setEnabled(true);
+            ui->ButtoncalibrateSpan->setEnabled(true);
+            ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
+        }
+    }
+
+    readLive(cmd);
+    if (cmd.protocol_version == 0) {
+        ui->doubleSpinBoxTemp->setValue(double(cmd.p0.device.temperature_c));
+    } else if (cmd.protocol_version == 1) {
+        ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
+        ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
+    }
+    for (int k = 0; k < channels; ++k)
+        CalibChannelArray[k]->UpdateParamCalib(quint16(k));
+
+    if (bumpEnded) {
+        finishRecords(bumpPassed, bumpPassed ? QString() : QStringLiteral("detector reported failure"));
+        writeRecords();
+    }
+    if (fidFailed)
+        showExchangeError();
+
+    if (!timerRunning()) {
+        // The operator left the tab: whatever was in progress is interrupted.
+        const bool waiting = ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
+                          || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
+        if (waiting)
+            beginRecords(kind_code, true);
+        if (waiting || ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop")) {
+            finishRecords(false, QStringLiteral("interrupted"));
+            writeRecords();
+        }
+        CurrentConfigCalib(mode);
+        TimerStop();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Device options
+
+void Calibration::showExchangeError() { ui->labelStatusInfo->setText(tr("Ошибка обмена данными")); }
+
+void Calibration::writeOption(quint32 bit, int state)
+{
+    Command &cmd = Command::instance();
+    if (updating || (cmd.protocol_version != 0 && cmd.protocol_version != 1))
+        return;
+    if (Link::anyFailed(setOption(cmd, bit, state != 0))) {
+        showExchangeError();
+        QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
+    }
+}
+
+void Calibration::on_checkBox_Block_Sound_stateChanged(int state) { writeOption(OptAlarmSignalOff, state); }
+
+void Calibration::on_checkBox_BlockCalibmenu_stateChanged(int state) { writeOption(::OptCalibMenuBlocked, state); }
+
+void Calibration::on_spinBoxIntervalBump_valueChanged(int value)
+{
+    if (updating)
+        return;
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        cmd.p0.device.bump_interval = quint16(value);
+    else if (cmd.protocol_version == 1)
+        cmd.p1.device.bump_interval = quint16(value);
+}
+
+// ---------------------------------------------------------------------------
+// Calibration journal
+
+void Calibration::beginRecords(quint8 kindCode, bool tickedOnly)
+{
+    Command &cmd = Command::instance();
+    pending.fill(false);
+    for (int k = 0; k < channelsInUse(); ++k) {
+        Calibration_Channel *panel = CalibChannelArray[k];
+        if (!channelOn(cmd, k) || (tickedOnly && !panel->isTicked()))
+            continue;
+        Record r = recordFor(cmd, k, kindCode);
+        r.before = panel->concentrationShown();
+        r.cylinder = kindCode == KindZero ? 0.0 : panel->gasShown();
+        records[size_t(k)] = r;
+        pending[size_t(k)] = true;
+    }
+}
+
+void Calibration::finishRecords(bool passed, const QString &note)
+{
+    for (int k = 0; k < channelsInUse(); ++k) {
+        if (!pending[size_t(k)])
+            continue;
+        Record &r = records[size_t(k)];
+        r.after = CalibChannelArray[k]->concentrationShown();
+        r.time = QDateTime::currentDateTime();
+        r.passed = passed;
+        r.note = note;
+    }
+}
+
+void Calibration::writeRecords()
+{
+    for (int k = 0; k < 10; ++k) {
+        if (!pending[size_t(k)])
+            continue;
+        pending[size_t(k)] = false;
+        // The journal is a convenience beside the detector's own dates; a
+        // folder that cannot be written does not stop a calibration.
+        appendToJournal(JournalPath(), records[size_t(k)]);
+    }
+}

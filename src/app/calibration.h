@@ -1,0 +1,95 @@
+// The calibration page (third tab): zero and span calibration of the ticked
+// channels and the detector's bump test, with the calibration options of the
+// device (alarm signalling off, calibration through the detector's menu
+// blocked, bump-test interval), its temperature and, on second-protocol
+// detectors, the ambient pressure.
+//
+// Zero and span are two-step: the first press tells the operator which gas to
+// apply and starts the 500 ms tick that shows the readings settle; the second
+// ("Подтвердить калибровку") makes every ticked channel calibrate and commits.
+// The bump test is started and stopped with one button; the detector ends it
+// itself by clearing its option bit, which the tick watches.
+//
+// Every zero, span and bump-test outcome is appended, one line per channel,
+// to the calibration journal log/calibration.csv in the program's folder.
+#pragma once
+
+#include "calibration_link.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+
+namespace Ui {
+class Calibration;
+}
+class Calibration_Channel;
+class QPushButton;
+class QStackedWidget;
+
+// The panels of the page, by channel; null until a page exists.
+extern Calibration_Channel *CalibChannelArray[10];
+
+class Calibration : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Calibration(QWidget *parent = nullptr);
+    ~Calibration() override;
+
+    // Creates the ten channel panels and arranges them for the model.
+    void UpdateDialog();
+    // Redraws the page and its panels from the device image.
+    void UpdateParam();
+    // Selects the mode (0 zero, 1 span, 2 bump test) and returns the page to idle.
+    void CurrentConfigCalib(int kind);
+    // One step of the calibration tick (every 500 ms while it runs).
+    void Timer();
+    // Stops the tick and switches the PID sensors' measuring switch off.
+    void TimerStop();
+    // The step machine behind the three procedure buttons.
+    void Buttoncalibrate_clicked(QPushButton *button);
+
+    // Path of the calibration journal.
+    static QString JournalPath();
+
+private slots:
+    void on_ButtoncalibrateZero_clicked();
+    void on_ButtoncalibrateSpan_clicked();
+    void on_ButtoncalibrateBumpTest_clicked();
+    void on_pushButton_CancelCalibrate_clicked();
+    void on_checkBox_BlockCalibmenu_stateChanged(int state);
+    void on_checkBox_Block_Sound_stateChanged(int state);
+    void on_spinBoxIntervalBump_valueChanged(int value);
+
+protected:
+    // The page is embedded in a tab: Escape must not close it.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The calibration timer: the main window's, or the page's own when there
+    // is no main window.
+    QTimer *calibTimer();
+    bool timerRunning();
+    void startTimer500();
+    // Writes one option bit from a check box; a failure is shown.
+    void writeOption(quint32 bit, int state);
+    // Shows a failed exchange in the status line.
+    void showExchangeError();
+    // Outcomes of the procedure in progress, one per channel taking part.
+    void beginRecords(quint8 kindCode, bool tickedOnly);
+    void finishRecords(bool passed, const QString &note);
+    void writeRecords();
+    void confirm(QPushButton *button);
+
+    Ui::Calibration *ui;
+    std::array<QStackedWidget *, 10> stacks{};
+    quint8 mode = 4;        // 0 zero, 1 span, 2 bump test (4 until the first selection)
+    quint8 kind_code = 0;   // 0 zero, 1 span, 8 bump test
+    bool updating = false;  // set while the page redraws
+    QTimer own_timer;
+
+    // The procedure's outcomes not yet journalled, per channel.
+    std::array<bool, 10> pending{};
+    std::array<Calib::Record, 10> records{};
+};

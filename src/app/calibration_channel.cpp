@@ -1,0 +1,193 @@
+#include "calibration_channel.h"
+#include "ui_calibration_channel.h"
+
+#include "accounts.h"
+#include "calibration_link.h"
+#include "command.h"
+#include "value_tables.h"
+
+#include <QKeyEvent>
+#include <cmath>
+
+using namespace Calib;
+
+namespace {
+
+QString gasFormula(const Command &cmd, int k)
+{
+    const char *field = cmd.protocol_version == 0 ? cmd.p0.channel[k].gas_formula : cmd.p1.channel[k].gas_formula;
+    return QString::fromLatin1(field, int(qstrnlen(field, 10)));
+}
+
+quint16 displayFormat(const Command &cmd, int k)
+{
+    return cmd.protocol_version == 0 ? cmd.p0.channel[k].display_format : cmd.p1.channel[k].display_format;
+}
+
+double shownValue(double v) { return std::isfinite(v) ? v : 0.0; }
+
+} // namespace
+
+Calibration_Channel::Calibration_Channel(QWidget *parent, unsigned short channel)
+    : QDialog(parent), ui(new Ui::Calibration_Channel), channel(channel)
+{
+    ui->setupUi(this);
+    const QString &name = Command::instance().login_name;
+    if (name == login_admin || name == login_creator)
+        ui->frameCalibServiceADC->show();
+    else if (name == login_user)
+        ui->frameCalibServiceADC->hide();
+    UpdateParam(channel, 0);
+}
+
+Calibration_Channel::~Calibration_Channel() { delete ui; }
+
+void Calibration_Channel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void Calibration_Channel::UpdateParam(unsigned short ch, unsigned short kindCode)
+{
+    Command &cmd = Command::instance();
+    if (ch > 9)
+        return;
+    const bool known = cmd.protocol_version == 0 || cmd.protocol_version == 1;
+    updating = true;
+    if (known)
+        ui->groupBox_Chan->setTitle(gasFormula(cmd, ch) + QLatin1Char(' ') + tr("Калибровка Сенсора"));
+
+    channel = ch;
+    ui->checkBox->setEnabled(true);
+    if (cmd.protocol_version == 1 && !calibratable(cmd, ch)) {
+        ui->checkBox->setChecked(false);
+        ui->checkBox->setEnabled(false);
+    }
+
+    conversion_factor = cmd.UpdateConversionFactor(ch);
+
+    const bool on = channelOn(cmd, ch);
+    ui->groupBox_Chan->setEnabled(on);
+    if (!on)
+        ui->checkBox->setChecked(false);
+
+    const bool digital = digitalSensor(cmd, ch);
+    ui->doubleSpinBoxChan_ADC_ZERO->setEnabled(!digital);
+    ui->doubleSpinBoxChan_ADC_SPAN->setEnabled(!digital);
+    ui->doubleSpinBoxChan_ADC_CURRENT->setEnabled(!digital);
+
+    const double gas = gasValue(cmd, ch, quint8(kindCode), conversion_factor);
+
+    const bool p1 = cmd.protocol_version == 1;
+    for (QWidget *w : {static_cast<QWidget *>(ui->doubleSpinBoxChan_Temp_Chan), static_cast<QWidget *>(ui->label_8),
+                       static_cast<QWidget *>(ui->doubleSpinBoxChan_Humidity_Chan), static_cast<QWidget *>(ui->label_9),
+                       static_cast<QWidget *>(ui->doubleSpinBoxChan_Temp_Calib), static_cast<QWidget *>(ui->label_6),
+                       static_cast<QWidget *>(ui->doubleSpinBoxChan_2), static_cast<QWidget *>(ui->label_CHAN_4)})
+        w->setVisible(p1);
+
+    if (known) {
+        const quint16 format = displayFormat(cmd, ch);
+        const int decimals = (format >> 4) & 3;
+        const QString suffix = QLatin1Char(' ') + QLatin1String(UnitMeasure[format & 3]);
+        for (QDoubleSpinBox *box : {ui->doubleSpinBoxChan, ui->doubleSpinBoxChan_1}) {
+            box->setDecimals(decimals);
+            box->setSuffix(suffix);
+        }
+        ui->doubleSpinBoxChan_2->setSuffix(suffix);
+    }
+    ui->doubleSpinBoxChan->setValue(shownValue(gas));
+    updating = false;
+}
+
+void Calibration_Channel::UpdateParamCalib(unsigned short ch)
+{
+    Command &cmd = Command::instance();
+    if (ch > 9 || !channelOn(cmd, ch))
+        return;
+    updating = true;
+    ui->doubleSpinBoxChan_1->setValue(shownValue(liveConcentration(cmd, ch, conversion_factor)));
+    if (cmd.protocol_version == 0) {
+        const ChannelRecordP0 &r = cmd.p0.channel[ch];
+        ui->doubleSpinBoxChan_ADC_ZERO->setValue(r.adc_zero);
+        ui->doubleSpinBoxChan_ADC_CURRENT->setValue(r.adc_current);
+        ui->doubleSpinBoxChan_ADC_SPAN->setValue(int(r.adc_current) - int(r.adc_zero));
+        ui->spinBoxIntervalCalib->setValue(r.calib_interval);
+    } else if (cmd.protocol_version == 1) {
+        const ChannelRecordP1 &r = cmd.p1.channel[ch];
+        ui->doubleSpinBoxChan_ADC_ZERO->setValue(r.adc_zero);
+        ui->doubleSpinBoxChan_ADC_CURRENT->setValue(r.adc_current);
+        ui->doubleSpinBoxChan_ADC_SPAN->setValue(int(r.adc_current) - int(r.adc_zero));
+        ui->spinBoxIntervalCalib->setValue(r.calib_interval);
+        ui->doubleSpinBoxChan_Temp_Chan->setValue(shownValue(r.sensor_temperature));
+        ui->doubleSpinBoxChan_Humidity_Chan->setValue(shownValue(r.sensor_humidity));
+        ui->doubleSpinBoxChan_Temp_Calib->setValue(r.calib_temperature / 100.0);
+        ui->doubleSpinBoxChan_2->setValue(shownValue(double(r.calib_service_value) * double(conversion_factor)));
+    }
+    updating = false;
+}
+
+void Calibration_Channel::CurrentConfigCalibChannel(int mode)
+{
+    if (mode == 0 || mode == 1) {
+        kind = quint8(mode);
+        ui->label_CHAN->setText(tr("Кал-ый газ:"));
+        ui->doubleSpinBoxChan->setReadOnly(false);
+        ui->doubleSpinBoxChan->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    } else if (mode == 2) {
+        kind = KindBump;
+        ui->label_CHAN->setText(tr("Порог 1:"));
+        ui->doubleSpinBoxChan->setReadOnly(true);
+        ui->doubleSpinBoxChan->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    UpdateParam(channel, kind);
+}
+
+void Calibration_Channel::on_doubleSpinBoxChan_valueChanged(double value)
+{
+    // The box shows the calibration gas in zero and span mode only; a redraw
+    // stores nothing.
+    if (updating || (kind != KindZero && kind != KindSpan))
+        return;
+    storeGas(Command::instance(), channel, value, conversion_factor);
+}
+
+void Calibration_Channel::on_spinBoxIntervalCalib_valueChanged(int value)
+{
+    if (updating)
+        return;
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        cmd.p0.channel[channel].calib_interval = quint16(value);
+    else if (cmd.protocol_version == 1)
+        cmd.p1.channel[channel].calib_interval = quint16(value);
+}
+
+bool Calibration_Channel::isTicked() const { return ui->checkBox->isChecked(); }
+
+double Calibration_Channel::gasShown() const { return ui->doubleSpinBoxChan->value(); }
+
+double Calibration_Channel::concentrationShown() const { return ui->doubleSpinBoxChan_1->value(); }
+
+quint16 Calibration_Channel::CalibrateChannel(unsigned short ch, unsigned short kindCode)
+{
+    Command &cmd = Command::instance();
+    last_done = false;
+    last_sensor_error = false;
+    if (!ui->checkBox->isChecked() || (kindCode != KindZero && kindCode != KindSpan)
+        || (cmd.protocol_version != 0 && cmd.protocol_version != 1) || ch > 9)
+        return Link::ResultOk;
+
+    last_done = true;
+    const ChannelOutcome out = calibrateChannel(cmd, ch, quint8(kindCode), ui->doubleSpinBoxChan->value(),
+                                                conversion_factor);
+    last_sensor_error = out.sensorError;
+    if (out.sensorError)
+        ui->labelErrChan->setText(tr("Ошибка"));
+    else if (Link::anyFailed(out.result))
+        ui->labelErrChan->setText(tr("Ошибка передачи"));
+    else
+        ui->labelErrChan->setText(tr("Выполнено"));
+    return out.result;
+}

@@ -1,0 +1,145 @@
+// What a zero calibration, a span calibration and a bump test send to a
+// detector, and what they read back. The calibration page and its channel
+// panels are the glue around these steps: they take the operator's choices,
+// call a step and show its outcome.
+//
+// Two kinds of sensor calibrate differently. An analogue sensor is calibrated
+// by the program: the sensor's present ADC reading becomes the channel's zero
+// or span ADC value. A digital sensor (display_format bit 11) calibrates
+// itself: the program clears a request bit in the channel flags, waits, and
+// reads back the status, whose error bits tell how it went.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+class Command;
+
+namespace Calib {
+
+// Kind of a procedure as handed to the channel panels. KindBump is also the
+// bit number of the bump-test bit in device_options.
+constexpr quint8 KindZero = 0;
+constexpr quint8 KindSpan = 1;
+constexpr quint8 KindBump = 8;
+
+// device_options bits of the calibration page (both layouts); the
+// calibration-menu lock is OptCalibMenuBlocked of device_image.h.
+constexpr quint32 OptAlarmSignalOff = 1u << 0;
+constexpr quint32 OptBumpPassed = 1u << 7;   // result of the last bump test
+constexpr quint32 OptBumpRunning = 1u << 8;  // set to start, cleared by the detector at the end
+
+// channel_flags bits.
+constexpr quint32 FlagZeroRequest = 1u << 0;  // digital sensor: cleared to ask for a zero
+constexpr quint32 FlagSpanRequest = 1u << 1;  // digital sensor: cleared to ask for a span
+constexpr quint32 FlagCalibratable = 1u << 5; // layout p1: the channel may be calibrated
+
+// channel_status bits.
+constexpr quint16 StatusZeroError = 1u << 7;
+constexpr quint16 StatusCalibError = 1u << 8;
+
+// display_format bits.
+constexpr quint16 FormatPidSensor = 1u << 10;
+constexpr quint16 FormatDigitalSensor = 1u << 11;
+
+// Registers. Channel registers are on the channel's page, options on the
+// device page.
+constexpr quint16 RegOptions = 0x0220;            // device_options (p0 1 register, p1 2)
+constexpr quint16 RegCalibMenuBitP0 = 0x0232;     // p0: single-bit register of OptCalibMenuBlocked
+constexpr quint16 RegChannelFlagsP0 = 0x0222;     // p0: flags, followed by the status
+constexpr quint16 RegChannelStatusP0 = 0x0223;
+constexpr quint16 RegChannelFlagsP1 = 0x0224;     // p1: 32-bit flags, followed by the status
+constexpr quint16 RegCalibGasP0 = 0x0104;
+constexpr quint16 RegCalibGasP1 = 0x0106;         // float, 2 registers
+constexpr quint16 RegAdcZeroP0 = 0x0150;
+constexpr quint16 RegAdcSpanP0 = 0x0151;
+constexpr quint16 RegAdcZeroP1 = 0x0300;
+constexpr quint16 RegAdcSpanP1 = 0x0301;
+// Layout p0 input registers read at every tick.
+constexpr quint16 RegLiveFlagsP0 = 0x0030;        // device page: flags and status of each channel
+constexpr quint16 RegLiveValuesP0 = 0x00F6;       // device page: dates, temperature, ADC and readings
+constexpr quint16 RegLiveChannelP0 = 0x0020;      // M4 Plus: one channel's live values on its page
+constexpr quint16 RegChannelSettingsP0 = 0x0100;  // M1: the channel record on page 0
+
+// How long a digital sensor is given to calibrate itself before its status
+// is read back.
+constexpr int DigitalSensorWaitMs = 1500;
+
+// Whether channel k of the layout in use is switched on, has a digital
+// sensor, and (layout p1) may be calibrated.
+bool channelOn(const Command &cmd, int k);
+bool digitalSensor(const Command &cmd, int k);
+bool calibratable(const Command &cmd, int k);
+
+// The channel's calibration gas (or, for KindBump, its threshold 1 without
+// the direction bit) in the displayed unit, `factor` being the base to
+// displayed unit factor. 0 for an unknown layout.
+double gasValue(const Command &cmd, int k, quint8 kind, float factor);
+// Stores a calibration gas entered in the displayed unit into the image.
+void storeGas(Command &cmd, int k, double displayed, float factor);
+// Live concentration in the displayed unit (layout p0 rounded to the
+// displayed decimals).
+double liveConcentration(const Command &cmd, int k, float factor);
+
+struct ChannelOutcome
+{
+    quint16 result = 2;       // OR of every transaction made (2: nothing failed)
+    bool sensorError = false; // a digital sensor reported its error bit
+};
+
+// Channel k's part of a zero (KindZero) or span (KindSpan) calibration. For
+// a span, `displayedGas` is the cylinder's concentration in the displayed
+// unit; it is stored and written first. Blocks for DigitalSensorWaitMs on a
+// digital sensor. Other kinds and layouts do nothing.
+ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double displayedGas, float factor);
+
+// The commit register after a calibration.
+quint16 commit(Command &cmd);
+
+// Writes device_options of the layout in use (p0 one register, p1 two).
+quint16 writeOptions(Command &cmd);
+// Sets or clears `bit` of device_options and writes it; the calibration-menu
+// lock goes through its single-bit register on layout p0.
+quint16 setOption(Command &cmd, quint32 bit, bool on);
+// Reads device_options back; *running and *passed from its bump-test bits.
+quint16 readBumpState(Command &cmd, bool *running, bool *passed);
+
+// The live values of one calibration tick, by layout and model; results are
+// not examined (a missed tick is followed by the next).
+void readLive(Command &cmd);
+
+// The device_options and temperature fields of the layout in use.
+quint32 deviceOptions(const Command &cmd);
+void setDeviceOptions(Command &cmd, quint32 options);
+
+// One outcome of one channel's zero, span or bump test, kept for the
+// service history and the certificate of a detector.
+struct Record
+{
+    QDateTime time;          // when the outcome was known (local time)
+    quint32 serial = 0;      // detector serial number
+    quint16 model = 0;       // model code
+    int channel = 0;
+    QString gas;             // the channel's gas formula
+    QString procedure;       // "zero", "span" or "bump"
+    double cylinder = 0;     // gas applied: calibration gas (span), 0 (zero), threshold 1 (bump)
+    QString unit;            // the unit of cylinder, before and after
+    double before = 0;       // reading when the procedure was confirmed or started
+    double after = 0;        // reading after it
+    bool passed = false;
+    QString note;            // why it failed ("exchange error", "sensor error", "cancelled", ...)
+};
+
+// The record's fields for channel k of the detector in `cmd`, with the
+// gas, unit and time filled in.
+Record recordFor(const Command &cmd, int k, quint8 kind);
+
+// Appends one line per record to the CSV journal at `path`, writing the
+// header first when the file is new or empty; makes the folder. False when
+// the file cannot be written.
+bool appendToJournal(const QString &path, const Record &record);
+// Header line of the journal (without line end).
+QString journalHeader();
+
+} // namespace Calib
