@@ -192,6 +192,7 @@ Detector::Detector(const DetectorConfig &config, qint64 wallMs)
         buildMapP1();
         seedP1(wallMs);
     }
+    seedCalibration();
     for (int ch : config.exposed)
         toggleExposure(ch);
     writeLive(wallMs);
@@ -766,6 +767,7 @@ void Detector::update(qint64 wallMs)
         for (qint64 i = 0; i < std::min<qint64>(steps, 4 * 3600); ++i)
             stepSecond();
     }
+    updateCalibration(wallMs);
     writeLive(wallMs);
 }
 
@@ -807,7 +809,7 @@ void Detector::writeLive(qint64 wallMs)
         status = (range > 0 && value > range) ? (status | 0x20) : (status & ~0x20);
         // Bits raised on demand stay set while they are raised; bits 6 and up
         // are the detector's own diagnosis and follow the demand alone.
-        status = quint16((status & 0x003F) | c.extraStatus);
+        status = quint16((status & 0x003F) | c.extraStatus | c.calibStatus);
         m_regs.set(H, k, statusReg, status);
 
         if (p0) {
@@ -873,6 +875,7 @@ WriteEffect Detector::afterWrite(quint8 page, quint16 reg, const QVector<quint16
             }
             break;
         case 0x0240:
+            calibrationCommitted(wallMs, effect);
             m_saved = m_regs.storage();
             ++m_counters.commits;
             effect.notes << QStringLiteral("command 0240: settings committed");
@@ -911,6 +914,8 @@ WriteEffect Detector::afterWrite(quint8 page, quint16 reg, const QVector<quint16
             break;
         }
     }
+    if (!isBootloader())
+        calibrationAfterWrite(page, reg, values, wallMs, effect);
     if (clock && !isBootloader()) {
         // The clock runs on from the time written.
         const double written = m_regs.get32(H, A, 0x0100) * timeUnit() * 1000.0;

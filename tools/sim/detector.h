@@ -28,6 +28,14 @@ struct DetectorConfig
     QMap<int, double> fixedGas;      // channel -> concentration held fixed (base unit)
     QVector<int> exposed;            // channels that start exposed to gas
     QMap<int, QString> sensors;      // channel -> gas formula fitted there instead of the usual one
+    // Calibration: a digital sensor (display format bit 11) calibrates itself
+    // in this long after its request bit is cleared; the channels listed
+    // report the calibration error bit instead. A bump test started through
+    // the option bit 8 ends by itself after bumpMs, passed unless bumpFail.
+    int digitalCalibMs = 1000;
+    QVector<int> calibFail;
+    int bumpMs = 3000;
+    bool bumpFail = false;
 };
 
 // What a function 16 write made the detector do.
@@ -80,6 +88,8 @@ public:
     void setExtraDeviceStatus(quint16 bits);
     void setBattery(double percent);
     void setTemperature(double celsius);
+    // Gas of VALUE (base unit) applied to the channel's sensor and held there.
+    void setGas(int channel, double value);
 
     // Index of the gas with this formula in the sensor table (case-insensitive), -1 if none.
     static int gasByFormula(const QString &formula);
@@ -109,6 +119,11 @@ private:
         bool fixed = false;
         bool exposed = false;
         quint16 extraStatus = 0; // status bits raised on demand
+        // Calibration (detector_calibration.cpp).
+        quint16 calibStatus = 0;      // zero / span calibration error bits (7, 8)
+        qint64 sensorCalibDueMs = -1; // a digital sensor's own calibration ends then
+        quint32 sensorCalibBit = 0;   // request bit being served (0 zero, 1 span)
+        bool calibrated = false;      // new ADC values waiting for the commit to date them
     };
 
     void buildMapP0();
@@ -118,6 +133,17 @@ private:
     void seedP1(qint64 wallMs);
     void stepSecond();
     void writeLive(qint64 wallMs);
+
+    // Calibration behaviour (detector_calibration.cpp): the request bits of
+    // digital sensors, the ADC writes that calibrate analogue ones, the
+    // bump test and the calibration dates.
+    void seedCalibration();
+    void calibrationAfterWrite(quint8 page, quint16 reg, const QVector<quint16> &values, qint64 wallMs,
+                               WriteEffect &effect);
+    void calibrationCommitted(qint64 wallMs, WriteEffect &effect);
+    void updateCalibration(qint64 wallMs);
+    bool digitalSensor(int k) const;
+    quint16 flagsRegister() const;
 
     // Channel settings as the detector reads them back from its registers.
     double calibGas(int k) const;
@@ -156,6 +182,7 @@ private:
     QHash<quint32, quint16> m_saved;    // settings as last committed
     QHash<quint32, quint16> m_factory;  // factory settings
     Counters m_counters;
+    qint64 m_bumpDueMs = -1;            // a running bump test ends then
 };
 
 } // namespace sim

@@ -217,7 +217,15 @@ QString applyControl(Detector &d, const QString &command)
         d.setTemperature(v);
         return QStringLiteral("temperature at %1 C").arg(v);
     }
-    return QStringLiteral("refused: unknown command (expose CH, clear CH, status CH HEX, "
+    if (verb == "gas" && w.size() == 3) {
+        const int ch = channel(w[1], &ok1);
+        const double v = w[2].toDouble(&ok2);
+        if (!ok1 || !ok2 || v < 0)
+            return QStringLiteral("refused: gas takes a channel and a concentration in its base unit");
+        d.setGas(ch, v);
+        return QStringLiteral("channel %1 gas at %2").arg(ch).arg(v);
+    }
+    return QStringLiteral("refused: unknown command (expose CH, clear CH, gas CH VALUE, status CH HEX, "
                           "device-status HEX, battery PCT, temperature C)");
 }
 
@@ -284,6 +292,11 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"firmware", "Firmware version x100 (e.g. 215 for 2.15).", "n"},
         {"seed", "Seed of the configuration, the live readings and the faults.", "n", "1"},
         {"steady", "Live readings hold still (no random wander)."},
+        {"calib-delay-ms", "A digital sensor calibrates itself in this long after its request bit is cleared.",
+         "ms", "1000"},
+        {"calib-fail", "The digital sensor of channel CH reports its calibration error bit.", "CH"},
+        {"bump-ms", "A bump test ends by itself after this long.", "ms", "3000"},
+        {"bump-fail", "Bump tests end failed (option bit 7 clear)."},
         {"gas", "Hold channel CH at VALUE (in its base unit), e.g. 0=35.", "CH=VALUE"},
         {"expose", "Start with channel CH exposed to gas (past its alarm thresholds).", "CH"},
         {"expose-channel", "Channel that SIGUSR2 exposes or clears.", "CH", "0"},
@@ -351,6 +364,19 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
     d.seed = quint32(seed);
     o->faults.seed = quint32(seed);
     d.steady = p.isSet("steady");
+    d.bumpFail = p.isSet("bump-fail");
+    if (!parseInt(p, "calib-delay-ms", 0, 60000, &d.digitalCalibMs, error)
+        || !parseInt(p, "bump-ms", 0, 3600000, &d.bumpMs, error))
+        return false;
+    for (const QString &e : p.values("calib-fail")) {
+        bool ok = false;
+        const int ch = e.toInt(&ok);
+        if (!ok || ch < 0 || ch > 9) {
+            *error = QStringLiteral("--calib-fail takes a channel number");
+            return false;
+        }
+        d.calibFail.append(ch);
+    }
     for (const QString &g : p.values("gas")) {
         const QStringList parts = g.split('=');
         bool okc = false, okv = false;
