@@ -53,6 +53,194 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Статусное состояние</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Калибровать ноль</source>
+        <translation>Calibrate zero</translation>
+    </message>
+    <message>
+        <source>Калибровать диапазон</source>
+        <translation>Calibrate span</translation>
+    </message>
+    <message>
+        <source>BUMP Test start</source>
+        <translation>BUMP Test start</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Выключить сигнализацию</source>
+        <translation>Alarm signalling off</translation>
+    </message>
+    <message>
+        <source>Блокировка калибровки
+через меню</source>
+        <translation>Calibration through
+the menu blocked</translation>
+    </message>
+    <message>
+        <source>Инт. BUMP TEST:</source>
+        <translation>BUMP test interval:</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> day</translation>
+    </message>
+    <message>
+        <source>Температура прибора:</source>
+        <translation>Device temperature:</translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation> °C</translation>
+    </message>
+    <message>
+        <source>Давление:</source>
+        <translation>Pressure:</translation>
+    </message>
+    <message>
+        <source> мм рт. ст.</source>
+        <translation> mm Hg</translation>
+    </message>
+    <message>
+        <source>Подтвердить калибровку</source>
+        <translation>Confirm calibration</translation>
+    </message>
+    <message>
+        <source>BUMP Test stop</source>
+        <translation>BUMP Test stop</translation>
+    </message>
+    <message>
+        <source>Подайте нулевой газ</source>
+        <translation>Apply zero gas</translation>
+    </message>
+    <message>
+        <source>Подайте калибровочный газ</source>
+        <translation>Apply calibration gas</translation>
+    </message>
+    <message>
+        <source>Подайте газ концетрацией выше пороговой</source>
+        <translation>Apply gas above the alarm threshold</translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation>Data exchange error</translation>
+    </message>
+    <message>
+        <source>Успешное выполнение</source>
+        <translation>Completed successfully</translation>
+    </message>
+    <message>
+        <source>Ошибка выполнения</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>Calibration_Channel</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>CO Калибровка Сенсора</source>
+        <translation>CO Sensor calibration</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Интервал кал.:</source>
+        <translation>Calib. interval:</translation>
+    </message>
+    <message>
+        <source>Кал-ый газ:</source>
+        <translation>Calib. gas:</translation>
+    </message>
+    <message>
+        <source>Текущая к-ия:</source>
+        <translation>Current conc.:</translation>
+    </message>
+    <message>
+        <source>&quot;t&quot; сенсора:</source>
+        <translation>Sensor &quot;t&quot;:</translation>
+    </message>
+    <message>
+        <source>Влажность:</source>
+        <translation>Humidity:</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> day</translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation> °C</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>&quot;t&quot; кал. &quot;0&quot;:</source>
+        <translation>&quot;t&quot; at &quot;0&quot;:</translation>
+    </message>
+    <message>
+        <source>АЦП &quot;0&quot;:</source>
+        <translation>ADC &quot;0&quot;:</translation>
+    </message>
+    <message>
+        <source>Те-е АЦП:</source>
+        <translation>ADC now:</translation>
+    </message>
+    <message>
+        <source>АЦП ч-и:</source>
+        <translation>ADC sens.:</translation>
+    </message>
+    <message>
+        <source>Conc. raw:</source>
+        <translation>Conc. raw:</translation>
+    </message>
+    <message>
+        <source>Калибровка Сенсора</source>
+        <translation>Sensor calibration</translation>
+    </message>
+    <message>
+        <source>Порог 1:</source>
+        <translation>Threshold 1:</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Ошибка передачи</source>
+        <translation>Transfer error</translation>
+    </message>
+    <message>
+        <source>Выполнено</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>

@@ -53,6 +53,193 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation type="unfinished">Калибровка</translation>
+    </message>
+    <message>
+        <source>Статусное состояние</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровать ноль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровать диапазон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BUMP Test start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключить сигнализацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Блокировка калибровки
+через меню</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Инт. BUMP TEST:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation type="unfinished"> day</translation>
+    </message>
+    <message>
+        <source>Температура прибора:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation type="unfinished"> °C</translation>
+    </message>
+    <message>
+        <source>Давление:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> мм рт. ст.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подтвердить калибровку</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BUMP Test stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подайте нулевой газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подайте калибровочный газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подайте газ концетрацией выше пороговой</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation type="unfinished">Ошибка обмена данными</translation>
+    </message>
+    <message>
+        <source>Успешное выполнение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка выполнения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>Calibration_Channel</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>CO Калибровка Сенсора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation type="unfinished">Калибровка</translation>
+    </message>
+    <message>
+        <source>Интервал кал.:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Кал-ый газ:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Текущая к-ия:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;t&quot; сенсора:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Влажность:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation type="unfinished"> day</translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation type="unfinished"> °C</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;t&quot; кал. &quot;0&quot;:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>АЦП &quot;0&quot;:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Те-е АЦП:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>АЦП ч-и:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conc. raw:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка Сенсора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порог 1:</source>
+        <translation type="unfinished">Порог 1:</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>Ошибка передачи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнено</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>

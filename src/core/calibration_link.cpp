@@ -336,8 +336,12 @@ bool appendToJournal(const QString &path, const Record &record)
     out.setCodec("UTF-8");
     if (file.size() == 0)
         out << journalHeader() << '\n';
+    // Local time with its offset from UTC, so that the line stays exact
+    // wherever the journal is read.
+    QDateTime when = record.time;
+    when.setOffsetFromUtc(record.time.offsetFromUtc());
     const QStringList fields = {
-        record.time.toString(Qt::ISODate),
+        when.toString(Qt::ISODate),
         QString::number(record.serial),
         QString::number(record.model),
         QString::number(record.channel),
