@@ -54,7 +54,11 @@ Calibration::Calibration(QWidget *parent) : QDialog(parent), ui(new Ui::Calibrat
 
 Calibration::~Calibration()
 {
-    TimerStop();
+    // A page released by a view rebuild is destroyed only once control is
+    // back in the event loop, when its successor may already be ticking on
+    // the shared timer; only the page in use (or the last one) stops it.
+    if (calibration == this || calibration == nullptr)
+        TimerStop();
     for (int k = 0; k < 10; ++k) {
         if (CalibChannelArray[k] && CalibChannelArray[k]->parent() == this)
             CalibChannelArray[k] = nullptr;

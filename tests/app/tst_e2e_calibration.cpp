@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -50,10 +51,14 @@ class TestE2eCalibration : public QObject, protected MainWindowFixture
     QVector<WireRequest> sent(int from = 0) const { return wireRequests(sim->log(), from); }
     int mark() const { return sim->log().size(); }
 
-    QPushButton *zeroButton() { return button("ButtoncalibrateZero"); }
-    QPushButton *spanButton() { return button("ButtoncalibrateSpan"); }
-    QPushButton *bumpButton() { return button("ButtoncalibrateBumpTest"); }
-    QString statusLine() { return child<QLabel>("labelStatusInfo")->text(); }
+    // Widgets of the page now shown (a rebuild leaves the old page until the
+    // event loop releases it).
+    template <typename T>
+    T *onPage(const char *name) { return ::child<T>(calibration, name); }
+    QPushButton *zeroButton() { return onPage<QPushButton>("ButtoncalibrateZero"); }
+    QPushButton *spanButton() { return onPage<QPushButton>("ButtoncalibrateSpan"); }
+    QPushButton *bumpButton() { return onPage<QPushButton>("ButtoncalibrateBumpTest"); }
+    QString statusLine() { return onPage<QLabel>("labelStatusInfo")->text(); }
     Calibration_Channel *panel(int k) { return CalibChannelArray[k]; }
     QCheckBox *tick(int k) { return child<QCheckBox>(panel(k), "checkBox"); }
     QString panelResult(int k) { return child<QLabel>(panel(k), "labelErrChan")->text(); }
@@ -296,7 +301,7 @@ private slots:
 
         // Cancel returns to idle without telling the detector anything.
         const int cancelFrom = mark();
-        button("pushButton_CancelCalibrate")->click();
+        onPage<QPushButton>("pushButton_CancelCalibrate")->click();
         QVERIFY(!tickTimer()->isActive());
         QVERIFY(writesOf(sent(cancelFrom)).isEmpty());
     }
@@ -329,7 +334,7 @@ private slots:
     {
         QVERIFY2(open(P0, {"--refuse-write", "A:0220"}), qPrintable(error));
         ModalAnswerer answers;
-        QCheckBox *box = child<QCheckBox>("checkBox_Block_Sound");
+        QCheckBox *box = onPage<QCheckBox>("checkBox_Block_Sound");
         box->setChecked(!box->isChecked());
         QTRY_COMPARE(answers.count(), 1);
         QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
@@ -356,6 +361,33 @@ private slots:
         const QVector<WireRequest> writes = writesOf(sent());
         QVERIFY(std::none_of(writes.begin(), writes.end(), [](const WireRequest &w) { return w.reg == 0x0301; }));
         QCOMPARE(outcomes(0), QStringList{"span failed interrupted"});
+    }
+
+    // Pictures of the tab during a span calibration (prompt shown, readings
+    // moving) in Russian and English, for a person to look at. Written only
+    // when IVRA_SCREENSHOT_DIR names a folder.
+    void spanScreenshots()
+    {
+        const QString folder = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("IVRA_SCREENSHOT_DIR not set");
+        SimControl control(*sim);
+        QVERIFY2(open(P1, control.options()), qPrintable(error));
+        for (const char *language : {"ru", "en"}) {
+            if (QLatin1String(language) == QLatin1String("en")) {
+                child<QRadioButton>("radioButtonLanguageEn")->click();
+                tabs()->setCurrentIndex(2);
+                QTest::qWait(50); // the rebuild's old pages go
+            }
+            tick(0)->setChecked(true);
+            tick(2)->setChecked(true);
+            spanButton()->click();
+            QVERIFY(control.send(QStringLiteral("gas 0 60")));
+            QTest::qWait(1600);
+            QVERIFY(window->grab().save(folder + QStringLiteral("/calibration-span-%1.png").arg(language)));
+            onPage<QPushButton>("pushButton_CancelCalibrate")->click();
+            QVERIFY(control.send(QStringLiteral("gas 0 0")));
+        }
     }
 };
 
