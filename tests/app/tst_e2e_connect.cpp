@@ -128,7 +128,9 @@ private slots:
                 && qstrcmp(name, "pushButtonReadFactorySettings") != 0)
                 QVERIFY2(shown(w, name), name);
         }
-        QCOMPARE(child(w, "scrollAreaWidgetContents")->size(), scroll);
+        // The calibration page has a scroll area of the same name; the
+        // "Сенсоры" tab's is the one meant.
+        QCOMPARE(child(child(w, "tab_2"), "scrollAreaWidgetContents")->size(), scroll);
         QCOMPARE(child(w, "scrollAreaWidgetContents_2")->size(), scroll);
         // One channel stack per channel on the settings tabs, the rest hidden.
         for (int k = 0; k < 10; ++k) {
@@ -346,8 +348,11 @@ private slots:
             QVERIFY2(shown(w, s1.constData()), s1.constData());
         }
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
-        // Identified and fully read; no refresh follows without a look.
-        const QVector<WireRequest> wanted = QVector<WireRequest>{T(4, Dev, 0x0010, 1)} + expected::fullRead(430, 1, 10);
+        // Identified and fully read; no refresh follows without a look. The
+        // new calibration page switches the PID sensor's (channel 9)
+        // measuring switch off.
+        const QVector<WireRequest> wanted = QVector<WireRequest>{T(4, Dev, 0x0010, 1)} + expected::fullRead(430, 1, 10)
+                                          + QVector<WireRequest>{T(16, 9, 0x0224, 2)};
         QCOMPARE(toStrings(wireRequests(sim->log())), toStrings(wanted));
     }
 };

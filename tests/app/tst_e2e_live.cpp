@@ -2,6 +2,7 @@
 // and device faults, battery and temperature raised on the detector appear on
 // the first tab within one "Авто" tick.
 #include "main_window_fixture.h"
+#include "measurewindow.h"
 #include "modal_answerer.h"
 #include "sim_traffic.h"
 #include "wire_requests.h"
@@ -54,7 +55,8 @@ void TestE2eLive::conditionsShowWithinOneTick()
     auto *codes = w.child<QPlainTextEdit>("plainTextEditStateSystem");
     auto *charge = w.child<QProgressBar>("progressBarCharge");
     auto *volts = w.child<QDoubleSpinBox>("doubleSpinBoxChargeVolt");
-    auto *temperature = w.child<QDoubleSpinBox>("doubleSpinBoxTemp");
+    // The calibration page has a box of the same name.
+    auto *temperature = MainWindowFixture::child<QDoubleSpinBox>(measure_0, "doubleSpinBoxTemp");
     QVERIFY(codes && charge && volts && temperature);
     QCOMPARE(codes->toPlainText(), QString());  // clean air, a healthy detector
 
