@@ -114,17 +114,19 @@ void Calibration::UpdateDialog()
         stacks[k]->insertWidget(0, CalibChannelArray[k]);
         stacks[k]->setCurrentIndex(0);
     }
-    switch (Command::instance().device_code) {
-    case 404: case 405: case 406: case 421:
+    // The grid by the model's channel count: the four-channel M4 and M4 Plus(4)
+    // show two rows, the six-channel M4 Plus three, the single-channel M1 its
+    // one panel in the middle; the ten-channel M5 Plus keeps the form's grid.
+    switch (Command::instance().model().channelCount) {
+    case 4:
         stacks[0]->move(10, 0);
         ui->scrollAreaWidgetContents->resize(728, 413);
         break;
-    case 420:
+    case 6:
         stacks[0]->move(10, 0);
         ui->scrollAreaWidgetContents->resize(710, 620);
         break;
-    case 411: case 412:
-        // The single panel in the middle.
+    case 1:
         stacks[0]->move(155, 0);
         ui->scrollAreaWidgetContents->resize(618, 413);
         break;
