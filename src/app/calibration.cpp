@@ -54,19 +54,34 @@ Calibration::Calibration(QWidget *parent) : QDialog(parent), ui(new Ui::Calibrat
 
 Calibration::~Calibration()
 {
+    // A procedure still waiting for its confirmation, or a bump test still
+    // running, ends here without an outcome (the program closes, or a view
+    // rebuild replaces the page).
+    if (procedureWaiting())
+        beginRecords(kind_code, true);
+    if (procedureWaiting() || bumpRunning()) {
+        finishRecords(false, QStringLiteral("interrupted"));
+        writeRecords();
+    }
     // A page released by a view rebuild is destroyed only once control is
     // back in the event loop, when its successor may already be ticking on
     // the shared timer; only the page in use (or the last one) stops it.
     if (calibration == this || calibration == nullptr)
         TimerStop();
     for (int k = 0; k < 10; ++k) {
-        if (CalibChannelArray[k] && CalibChannelArray[k]->parent() == this)
-            CalibChannelArray[k] = nullptr;
-        else if (CalibChannelArray[k] && stacks[k]->isAncestorOf(CalibChannelArray[k]))
+        if (CalibChannelArray[k] == panels[size_t(k)])
             CalibChannelArray[k] = nullptr;
     }
     delete ui;
 }
+
+bool Calibration::procedureWaiting() const
+{
+    return ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
+        || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
+}
+
+bool Calibration::bumpRunning() const { return ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop"); }
 
 void Calibration::keyPressEvent(QKeyEvent *event)
 {
@@ -106,12 +121,13 @@ void Calibration::UpdateDialog()
 {
     const int channels = channelsInUse();
     for (int k = 0; k < 10; ++k) {
-        CalibChannelArray[k] = new Calibration_Channel(this, quint16(k));
+        panels[size_t(k)] = new Calibration_Channel(this, quint16(k));
+        CalibChannelArray[k] = panels[size_t(k)];
         stacks[k]->hide();
     }
     for (int k = 0; k < channels; ++k) {
         stacks[k]->show();
-        stacks[k]->insertWidget(0, CalibChannelArray[k]);
+        stacks[k]->insertWidget(0, panels[size_t(k)]);
         stacks[k]->setCurrentIndex(0);
     }
     // The grid by the model's channel count: the four-channel M4 and M4 Plus(4)
@@ -142,9 +158,9 @@ void Calibration::UpdateParam()
     updating = true;
     ui->labelStatusInfo->setText(QStringLiteral(" "));
     for (int k = 0; k < channels; ++k)
-        CalibChannelArray[k]->UpdateParam(quint16(k), kind_code);
+        panels[size_t(k)]->UpdateParam(quint16(k), kind_code);
     for (int k = 0; k < channels; ++k)
-        CalibChannelArray[k]->UpdateParamCalib(quint16(k));
+        panels[size_t(k)]->UpdateParamCalib(quint16(k));
 
     if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
         const quint32 options = deviceOptions(cmd);
@@ -183,7 +199,7 @@ void Calibration::CurrentConfigCalib(int kind)
         kind_code = KindBump;
 
     for (int k = 0; k < channelsInUse(); ++k)
-        CalibChannelArray[k]->CurrentConfigCalibChannel(kind);
+        panels[size_t(k)]->CurrentConfigCalibChannel(kind);
     UpdateParam();
     TimerStop();
 }
@@ -287,7 +303,7 @@ void Calibration::confirm(QPushButton *button)
     quint16 failed = Link::ResultOk;
     pending.fill(false);
     for (int k = 0; k < channels; ++k) {
-        Calibration_Channel *panel = CalibChannelArray[k];
+        Calibration_Channel *panel = panels[size_t(k)];
         Record r = recordFor(cmd, k, kind_code);
         r.before = panel->concentrationShown();
         r.cylinder = kind_code == KindSpan ? panel->gasShown() : 0.0;
@@ -319,9 +335,9 @@ void Calibration::confirm(QPushButton *button)
         if (!pending[size_t(k)])
             continue;
         Record &r = records[size_t(k)];
-        r.after = CalibChannelArray[k]->concentrationShown();
+        r.after = panels[size_t(k)]->concentrationShown();
         r.time = QDateTime::currentDateTime();
-        const bool sensorError = CalibChannelArray[k]->lastSensorError();
+        const bool sensorError = panels[size_t(k)]->lastSensorError();
         r.passed = !sensorError && !Link::anyFailed(results[size_t(k)]) && Link::succeeded(committed);
         r.note = sensorError ? QStringLiteral("sensor error")
                : Link::anyFailed(results[size_t(k)]) ? QStringLiteral("exchange error")
@@ -333,14 +349,12 @@ void Calibration::confirm(QPushButton *button)
 
 void Calibration::on_pushButton_CancelCalibrate_clicked()
 {
-    const bool waiting = ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
-                      || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
-    const bool bumpRunning = ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop");
+    const bool waiting = procedureWaiting();
     if (waiting) {
         beginRecords(kind_code, true);
         finishRecords(false, QStringLiteral("cancelled"));
         writeRecords();
-    } else if (bumpRunning) {
+    } else if (bumpRunning()) {
         finishRecords(false, QStringLiteral("cancelled"));
         writeRecords();
     }
@@ -387,7 +401,7 @@ void Calibration::Timer()
         ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
     }
     for (int k = 0; k < channels; ++k)
-        CalibChannelArray[k]->UpdateParamCalib(quint16(k));
+        panels[size_t(k)]->UpdateParamCalib(quint16(k));
 
     if (bumpEnded) {
         finishRecords(bumpPassed, bumpPassed ? QString() : QStringLiteral("detector reported failure"));
@@ -398,11 +412,10 @@ void Calibration::Timer()
 
     if (!timerRunning()) {
         // The operator left the tab: whatever was in progress is interrupted.
-        const bool waiting = ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
-                          || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
+        const bool waiting = procedureWaiting();
         if (waiting)
             beginRecords(kind_code, true);
-        if (waiting || ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop")) {
+        if (waiting || bumpRunning()) {
             finishRecords(false, QStringLiteral("interrupted"));
             writeRecords();
         }
@@ -450,7 +463,7 @@ void Calibration::beginRecords(quint8 kindCode, bool tickedOnly)
     Command &cmd = Command::instance();
     pending.fill(false);
     for (int k = 0; k < channelsInUse(); ++k) {
-        Calibration_Channel *panel = CalibChannelArray[k];
+        Calibration_Channel *panel = panels[size_t(k)];
         if (!channelOn(cmd, k) || (tickedOnly && !panel->isTicked()))
             continue;
         Record r = recordFor(cmd, k, kindCode);
@@ -467,7 +480,7 @@ void Calibration::finishRecords(bool passed, const QString &note)
         if (!pending[size_t(k)])
             continue;
         Record &r = records[size_t(k)];
-        r.after = CalibChannelArray[k]->concentrationShown();
+        r.after = panels[size_t(k)]->concentrationShown();
         r.time = QDateTime::currentDateTime();
         r.passed = passed;
         r.note = note;

@@ -81,9 +81,14 @@ private:
     void finishRecords(bool passed, const QString &note);
     void writeRecords();
     void confirm(QPushButton *button);
+    // A zero or span waiting for its confirmation; a bump test running.
+    bool procedureWaiting() const;
+    bool bumpRunning() const;
 
     Ui::Calibration *ui;
     std::array<QStackedWidget *, 10> stacks{};
+    // This page's panels (CalibChannelArray holds those of the page in use).
+    std::array<Calibration_Channel *, 10> panels{};
     quint8 mode = 4;        // 0 zero, 1 span, 2 bump test (4 until the first selection)
     quint8 kind_code = 0;   // 0 zero, 1 span, 8 bump test
     bool updating = false;  // set while the page redraws

@@ -363,6 +363,17 @@ private slots:
         QCOMPARE(outcomes(0), QStringList{"span failed interrupted"});
     }
 
+    void closingMidProcedureRecordsItFailed()
+    {
+        QVERIFY2(open(P0, {}), qPrintable(error));
+        tick(1)->setChecked(true);
+        zeroButton()->click();
+        QTest::qWait(600);
+        window.reset(); // the program closes before the confirmation
+        QCOMPARE(outcomes(1), QStringList{"zero failed interrupted"});
+        QVERIFY(outcomes(0).isEmpty());
+    }
+
     // Pictures of the tab during a span calibration (prompt shown, readings
     // moving) in Russian and English, for a person to look at. Written only
     // when IVRA_SCREENSHOT_DIR names a folder.
