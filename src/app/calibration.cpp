@@ -269,11 +269,14 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         beginRecords(KindBump, false);
     if (Link::anyFailed(writeOptions(cmd))) {
         showExchangeError();
+        // The image keeps what the detector has: a bump-test bit left set
+        // would start a test with the next "Сохранить параметры".
+        setDeviceOptions(cmd, options);
         // The page stays in the state the detector is in: a test that did
         // not start leaves every procedure available, one that did not stop
         // keeps the others locked.
-        ui->ButtoncalibrateZero->setEnabled(stopping ? false : true);
-        ui->ButtoncalibrateSpan->setEnabled(stopping ? false : true);
+        ui->ButtoncalibrateZero->setEnabled(!stopping);
+        ui->ButtoncalibrateSpan->setEnabled(!stopping);
         if (!stopping) {
             finishRecords(false, QStringLiteral("exchange error"));
             writeRecords();

@@ -341,6 +341,18 @@ private slots:
         QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
     }
 
+    void failedBumpStartLeavesTheDetectorAsItWas()
+    {
+        QVERIFY2(open(P1, {"--refuse-write", "A:0220"}), qPrintable(error));
+        bumpButton()->click();
+        QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test start"));
+        QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled());
+        QVERIFY(!(Calib::deviceOptions(*cmd) & Calib::OptBumpRunning));
+        QVERIFY(!tickTimer()->isActive());
+        QCOMPARE(outcomes(0), QStringList{"bump failed exchange error"});
+    }
+
     void leavingTheTabStopsAfterOneMoreStep()
     {
         QVERIFY2(open(P1, {}), qPrintable(error));
