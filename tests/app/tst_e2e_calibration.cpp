@@ -330,6 +330,52 @@ private slots:
         QCOMPARE(outcomes(1), QStringList{"zero failed exchange error"});
     }
 
+    void optionWrites_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("p0 alarm signalling") << QStringLiteral("p0") << QStringLiteral("checkBox_Block_Sound") << W(0xAA, 0x0220, 1) << 0;
+        QTest::newRow("p0 menu lock, its own register") << QStringLiteral("p0") << QStringLiteral("checkBox_BlockCalibmenu") << W(0xAA, 0x0232, 1) << -1;
+        QTest::newRow("p1 alarm signalling") << QStringLiteral("p1") << QStringLiteral("checkBox_Block_Sound") << W(0xAA, 0x0220, 2) << 0;
+        QTest::newRow("p1 menu lock") << QStringLiteral("p1") << QStringLiteral("checkBox_BlockCalibmenu") << W(0xAA, 0x0220, 2) << 3;
+    }
+
+    void optionWrites()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, box);
+        QFETCH(QString, write);
+        QFETCH(int, bit);
+        QVERIFY2(open(layoutNamed(layout), {}), qPrintable(error));
+        QCheckBox *check = onPage<QCheckBox>(qPrintable(box));
+        QVERIFY(!check->isChecked());
+        // A redraw shows the detector's bits and writes nothing back.
+        int from = mark();
+        calibration->UpdateParam();
+        QVERIFY(writesOf(sent(from)).isEmpty());
+
+        from = mark();
+        check->setChecked(true);
+        const QVector<WireRequest> writes = writesOf(sent(from));
+        QCOMPARE(toStrings(writes), QStringList{write});
+        if (bit >= 0)
+            QVERIFY(writes[0].values.value(0) & (1u << bit));
+        else
+            QCOMPARE(int(writes[0].values.value(0)), 1); // the single-bit register set
+        QCOMPARE(statusLine(), QStringLiteral(" "));
+    }
+
+    void userMayNotLockTheMenu()
+    {
+        QVERIFY2(MainWindowFixture::connect({"--model", "404", "--layout", "p1", "--steady"}, 404, QStringLiteral("User")),
+                 qPrintable(error));
+        tabs()->setCurrentIndex(2);
+        QVERIFY(!onPage<QCheckBox>("checkBox_BlockCalibmenu")->isEnabled());
+        QVERIFY(!child<QWidget>(panel(0), "frameCalibServiceADC")->isVisibleTo(panel(0)));
+    }
+
     void failedOptionWriteIsShown()
     {
         QVERIFY2(open(P0, {"--refuse-write", "A:0220"}), qPrintable(error));
