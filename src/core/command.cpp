@@ -1,4 +1,5 @@
 #include "command.h"
+#include "job_ui.h"
 
 namespace {
 Command *g_instance = nullptr;
@@ -22,3 +23,9 @@ Command &Command::instance()
 void Command::setInstance(Command *command) { g_instance = command; }
 
 Command *Command::installed() { return g_instance; }
+
+void Command::ProgressDialogInit(JobUi &ui, const QString &label, const QString &cancelText, int minimum,
+                                 int maximum)
+{
+    ui.open(label, cancelText, minimum, maximum);
+}

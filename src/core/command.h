@@ -18,6 +18,8 @@
 #include <QString>
 #include <cstdint>
 
+class JobUi;
+
 class Command : public QObject, public DeviceImage
 {
     Q_OBJECT
@@ -126,6 +128,13 @@ public:
     // no archive the tool can read).
     int ArchiveRecordSize() const;
 
+    // Opens the progress display of a long job (archive download and
+    // synchronisation, file loads, firmware transfer) on `ui`: in the
+    // program the window-modal "Пожалуйста подождите" dialog, in tests a
+    // recorder. The job drives and closes it through `ui`.
+    static void ProgressDialogInit(JobUi &ui, const QString &label, const QString &cancelText,
+                                   int minimum, int maximum);
+
     // --- Archive replies ---------------------------------------------------
     // Records of the last function 12 reply, packed back to back, and the
     // first and last record numbers of the range the last function 20 reply
@@ -133,6 +142,9 @@ public:
     quint8 archiv_read_mas[kArchiveReadBufferSize] = {};
     quint32 address_archiv_start = 0;
     quint32 address_archiv_stop = 0;
+    // Records the last function 12 reply carried (its count byte), which
+    // may be fewer than were asked for.
+    int archive_records_received = 0;
 
     // --- Codec state -------------------------------------------------------
     // Decoding: data bytes of the reply not yet consumed; encoding: registers

@@ -227,6 +227,7 @@ quint16 Command::CmdFunc12(const quint8 *reply, int length)
         return ResultOutsideMap;
     if (bytes > 0)
         std::memcpy(archiv_read_mas, reply + 3, size_t(bytes));
+    archive_records_received = records;
     return ResultOk;
 }
 

@@ -6,6 +6,7 @@
 // registers, with live readings, optional byte pacing and fault injection.
 // SIGUSR1 writes the register dump, SIGUSR2 toggles gas on the exposure
 // channel, SIGTERM and SIGINT end it (writing the dump).
+#include "archive.h"
 #include "detector.h"
 #include "fault_plan.h"
 #include "modbus_slave.h"
@@ -246,6 +247,7 @@ struct Options
     int frameGapMs = 4;
     int exposeChannel = 0;
     QVector<RefusedWrite> refusedWrites;
+    ArchiveConfig archive;
     QString logPath, dumpPath, linkPath, controlPath;
 };
 
@@ -275,6 +277,20 @@ bool parseProbability(const QCommandLineParser &p, const QString &name, double *
     }
     *out = v;
     return true;
+}
+
+bool parseArchive(const QCommandLineParser &p, ArchiveConfig *a, QString *error)
+{
+    bool ok = true;
+    if (p.isSet("archive-first"))
+        a->first = p.value("archive-first").toUInt(&ok, 0);
+    if (ok && p.isSet("archive-end"))
+        a->endTime = qint64(p.value("archive-end").toUInt(&ok, 0));
+    if (!ok) {
+        *error = QStringLiteral("--archive-first and --archive-end take a number from 0 to 4294967295");
+        return false;
+    }
+    return parseInt(p, "archive-records", 0, 65535, &a->records, error);
 }
 
 bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
@@ -320,6 +336,9 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"exception-code", "Exception code of injected exception replies.", "n", "6"},
         {"stop-after", "Stop answering after N requests.", "N"},
         {"hangup-after", "Hang up the line at the request after the first N.", "N"},
+        {"archive-records", "Records in the archive ring (0 to 65535).", "n", "2000"},
+        {"archive-first", "Record number of the oldest archive record (may pass 65535).", "n", "1"},
+        {"archive-end", "Device time of the newest archive record (default: midnight UTC today).", "t"},
         {"log", "Write every request and reply, in hex with timestamps, to FILE.", "file"},
         {"dump", "Write the register dump to FILE at exit and on SIGUSR1.", "file"},
         {"link", "Also make a symbolic link to the serial line at PATH.", "path"},
@@ -358,6 +377,8 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         return false;
     int code = 6;
     if (!parseInt(p, "exception-code", 1, 255, &code, error))
+        return false;
+    if (!parseArchive(p, &o->archive, error))
         return false;
     o->faults.exceptionCode = quint8(code);
     o->address = quint8(address);
@@ -447,6 +468,10 @@ bool completeRequest(const QByteArray &frame, quint8 address)
         expected = 8;
     else if (function == 16)
         expected = 9 + quint8(frame.at(6));
+    else if (function == 12)
+        expected = 8;
+    else if (function == 20)
+        expected = 12;
     return expected == frame.size() && ModbusSlave::crcOk(frame);
 }
 
@@ -538,6 +563,12 @@ int main(int argc, char **argv)
 
     Detector detector(o.detector, wallMs());
     ModbusSlave slave(detector, o.address);
+    const Archive archive(detector, o.archive, wallMs());
+    if (!detector.isBootloader()) {
+        if (archive.recordSize() > 0)
+            archive.publish(detector.registers());
+        slave.setArchive(&archive);
+    }
     for (const RefusedWrite &r : o.refusedWrites)
         slave.refuseWrite(r.page, r.reg, r.code);
     FaultPlan faults(o.faults);

@@ -1,5 +1,6 @@
 #include "modbus_slave.h"
 
+#include "archive.h"
 #include "crc16.h"
 
 namespace sim {
@@ -93,6 +94,13 @@ Outcome ModbusSlave::handleRequest(const QByteArray &frame, qint64 wallMs)
     case 16:
         out = writeRegisters(frame, wallMs);
         break;
+    case 12:
+    case 20:
+        if (m_archive) {
+            out = m_archive->handle(frame, m_address);
+            break;
+        }
+        [[fallthrough]];
     default:
         out.kind = Outcome::Answered;
         out.reply = exceptionReply(m_address, function, kIllegalFunction);

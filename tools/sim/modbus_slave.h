@@ -16,6 +16,8 @@
 
 namespace sim {
 
+class Archive;
+
 struct Outcome
 {
     enum Kind {
@@ -44,6 +46,9 @@ public:
     // block, for tests of a save that fails half-way. Page 0xA is the device.
     void refuseWrite(quint8 page, quint16 reg, quint8 code) { m_refused.insert(key(page, reg), code); }
 
+    // The archive that answers functions 12 and 20 (none: exception 1).
+    void setArchive(const Archive *archive) { m_archive = archive; }
+
     // An exception reply for a function: address, function | 0x80, code, CRC.
     static QByteArray exceptionReply(quint8 address, quint8 function, quint8 code);
     // Appends the CRC, low byte first.
@@ -60,6 +65,7 @@ private:
     Detector &m_detector;
     quint8 m_address;
     QHash<quint32, quint8> m_refused;  // (page, register) -> exception code
+    const Archive *m_archive = nullptr;
 };
 
 } // namespace sim
