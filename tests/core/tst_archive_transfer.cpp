@@ -1,0 +1,534 @@
+// The archive download by time and the synchronisation against the detector
+// simulator's archive ring: the files hold exactly the detector's records, in
+// order, none lost or repeated, through lost, corrupt and split replies, a
+// hang-up, a cancel, record numbers past 65535, a cut last line, a full disk
+// and a model without an archive.
+//
+// The expected records are read from a second, fault-free simulator with the
+// same options over a plain line, so the test does not trust the code it
+// checks. Longer runs over many seeds: IVRA_ARCHIVE_SOAK=<seeds> (see README).
+#include "archive_transfer.h"
+#include "command.h"
+#include "job_recorder.h"
+#include "sim_process.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr quint32 kSerial = 1234;
+constexpr quint32 kEnd = 1765000000; // device time of the newest record
+constexpr int kInterval = 60;
+
+bool connectPort(Command &cmd, const QString &path, quint16 model)
+{
+    cmd.port.setPortName(path);
+    if (!cmd.port.open(QIODevice::ReadWrite))
+        return false;
+    cmd.port.setBaudRate(115200);
+    cmd.port_connected = 1;
+    cmd.SetModel(model);
+    return true;
+}
+
+int recordSize(quint16 model) { return models::of(model).archiveRecordSize; }
+
+// The archive options of a simulator: model, ring and the fixed end time.
+QStringList archiveOptions(int model, int records, quint32 first)
+{
+    return {"--model", QString::number(model), "--archive-records", QString::number(records),
+            "--archive-first", QString::number(first), "--archive-end", QString::number(kEnd)};
+}
+
+// The records [first, end) as a simulator with these options sends them,
+// as the lines of a hex-line file.
+QByteArray expectedLines(const QStringList &options, quint32 first, quint32 end, int size)
+{
+    SimProcess sim;
+    if (!sim.start(options))
+        return "simulator did not start";
+    SimLine line;
+    if (!line.open(sim.portPath()))
+        return "line did not open";
+    QByteArray out;
+    for (quint32 n = first; n < end;) {
+        const int count = int(qMin<quint32>(25, end - n));
+        QByteArray request;
+        request.append(char(0xFF)).append(char(12));
+        request.append(char((n >> 8) & 0xFF)).append(char(n & 0xFF));
+        request.append(char(0)).append(char(count));
+        const QByteArray reply = line.transact(SimLine::withCrc(request), 1000, 5);
+        if (!SimLine::crcOk(reply) || reply.size() != 5 + count * size || quint8(reply.at(2)) != count)
+            continue; // read again
+        for (int i = 0; i < count; ++i)
+            out += reply.mid(3 + i * size, size).toHex().toUpper() + "\r\n";
+        n += quint32(count);
+    }
+    return out;
+}
+
+QByteArray fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+}
+
+// Record numbers of the function 12 requests and their counts, in order.
+QVector<QPair<int, int>> recordRequests(const SimProcess &sim)
+{
+    QVector<QPair<int, int>> out;
+    for (const SimLogEntry &e : sim.log())
+        if (e.kind == QLatin1String("RX") && e.bytes.size() == 8 && quint8(e.bytes.at(1)) == 12)
+            out.append({(quint8(e.bytes.at(2)) << 8) | quint8(e.bytes.at(3)),
+                        (quint8(e.bytes.at(4)) << 8) | quint8(e.bytes.at(5))});
+    return out;
+}
+
+// Where a diff of two record files starts, for a readable failure.
+QString firstDifference(const QByteArray &got, const QByteArray &want)
+{
+    const QList<QByteArray> a = got.split('\n'), b = want.split('\n');
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("line %1 of %2/%3 lines differs").arg(i).arg(a.size() - 1).arg(b.size() - 1);
+    return QString();
+}
+
+#define COMPARE_RECORDS(got, want) QVERIFY2((got) == (want), qPrintable(firstDifference(got, want)))
+
+} // namespace
+
+class tst_archive_transfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void recordsPerRequest_data();
+    void recordsPerRequest();
+    void downloadByTimeThroughFaults();
+    void downloadWindow_data();
+    void downloadWindow();
+    void downloadCapsAtTheNewestRecords();
+    void syncThroughHangUpAndResync();
+    void syncAcrossRecordNumber65536();
+    void syncFromRecord99AndAgain();
+    void cancelKeepsRecordsAndSyncResumes();
+    void shortRepliesNeverWriteStaleRecords();
+    void cutLastLineIsRepaired();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void fullDiskIsReported();
+    void modelWithoutArchiveSendsNothing();
+    void readsOldestAndNewestRecord();
+    void soak();
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void tst_archive_transfer::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_archive_transfer::recordsPerRequest_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("records");
+    QTest::newRow("M1, 48 bytes") << 48 << 24;
+    QTest::newRow("M4, 120 bytes") << 120 << 24;
+    QTest::newRow("M4 Plus, 168 bytes") << 168 << 16;
+    QTest::newRow("no archive") << 0 << 0;
+}
+
+void tst_archive_transfer::recordsPerRequest()
+{
+    QFETCH(int, size);
+    QFETCH(int, records);
+    Command cmd;
+    JobRecorder ui;
+    QCOMPARE(ArchiveTransfer(cmd, ui).recordsPerRequest(quint16(size)), records);
+}
+
+void tst_archive_transfer::downloadByTimeThroughFaults()
+{
+    // A 10,000-record ring behind a line that loses 5 % of the replies,
+    // corrupts a byte in 5 % and splits 1 %: the window of records 100 to
+    // 9099 arrives whole, in order, once.
+    const QStringList options = archiveOptions(405, 10000, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options + QStringList{"--seed", "7", "--drop-reply", "0.05", "--corrupt-byte", "0.05",
+                                              "--split-reply", "0.01"}),
+             qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const quint32 t0 = kEnd - 9999 * kInterval; // time of record 1
+    QVERIFY(archive.read_archiv_filter(t0 + 99 * kInterval, t0 + 9098 * kInterval, 120, kSerial));
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+    QCOMPARE(archive.address_archiv_start1, 100u);
+    QCOMPARE(archive.address_archiv_stop1, 9100u);
+    QCOMPARE(archive.file_archive_in, m_dir->filePath("IVM00001234.txt"));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(QStringList{"--seed", "7"} + options, 100, 9100, 120));
+    QVERIFY(!ui.isOpen());
+    QCOMPARE(ui.value(), 100 * 8976 / 9000); // the last value shown before the last request
+}
+
+void tst_archive_transfer::downloadWindow_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<qint64>("from");       // record indexes of the window's ends
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QVector<int>>("counts"); // records asked for, request by request
+    // Indexes count from record 1 of a 200-record ring.
+    QTest::newRow("remainder request, 120 bytes") << 405 << qint64(10) << qint64(64) << QVector<int>{24, 24, 7};
+    QTest::newRow("16 a request, 168 bytes") << 420 << qint64(0) << qint64(39) << QVector<int>{16, 16, 8};
+    QTest::newRow("24 a request, 48 bytes") << 412 << qint64(0) << qint64(47) << QVector<int>{24, 24};
+    QTest::newRow("empty window before the ring") << 405 << qint64(-50) << qint64(-10) << QVector<int>{};
+    QTest::newRow("inverted window") << 405 << qint64(60) << qint64(40) << QVector<int>{};
+}
+
+void tst_archive_transfer::downloadWindow()
+{
+    QFETCH(int, model);
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(QVector<int>, counts);
+    const QStringList options = archiveOptions(model, 200, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), quint16(model)));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const qint64 t0 = qint64(kEnd) - 199 * kInterval;
+    QVERIFY(archive.read_archiv_filter(quint32(t0 + from * kInterval), quint32(t0 + to * kInterval),
+                                       quint16(recordSize(quint16(model))), kSerial));
+    QVector<int> asked;
+    for (const auto &r : recordRequests(sim))
+        asked << r.second;
+    QCOMPARE(asked, counts);
+    const quint32 first = quint32(1 + qMax<qint64>(0, from));
+    const quint32 end = counts.isEmpty() ? first : quint32(2 + to);
+    QCOMPARE(fileText(archive.file_archive_in),
+             counts.isEmpty() ? QByteArray() : expectedLines(options, first, end, recordSize(quint16(model))));
+}
+
+void tst_archive_transfer::downloadCapsAtTheNewestRecords()
+{
+    // 40960 records in the window: the newest 32767 are fetched, the range
+    // found is still reported whole.
+    const QStringList options = archiveOptions(404, 40960, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 404));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(archive.read_archiv_filter(0, kEnd + 3600, 120, kSerial));
+    QCOMPARE(archive.address_archiv_start1, 1u);
+    QCOMPARE(archive.address_archiv_stop1, 40961u);
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 40961 - 32767, 40961, 120));
+}
+
+void tst_archive_transfer::syncThroughHangUpAndResync()
+{
+    // The line hangs up in the middle of a synchronisation of a 10,000-record
+    // ring behind a faulty line; a resync with a fresh detector completes the
+    // file without a gap or a repeated record.
+    const QStringList options = archiveOptions(421, 10000, 1) + QStringList{"--seed", "11"};
+    const QStringList faults = {"--drop-reply", "0.05", "--corrupt-byte", "0.05", "--split-reply", "0.01"};
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(options + faults + QStringList{"--hangup-after", "150"}), qPrintable(sim.errorString()));
+        Command cmd;
+        QVERIFY(connectPort(cmd, sim.portPath(), 421));
+        JobRecorder ui;
+        ArchiveTransfer archive(cmd, ui);
+        archive.setLogFolder(m_dir->path());
+        QVERIFY(!archive.synchronization_archiv(120, kSerial, 10001, 1));
+        QCOMPARE(ui.errors().size(), 1);
+        QVERIFY(ui.errors().first().startsWith(QStringLiteral("Ошибка: Ошибка обмена данными ")));
+        QCOMPARE(archive.file_archive_in, m_dir->filePath("IVRAM4P0001234.txt"));
+        const qint64 size = QFileInfo(archive.file_archive_in).size();
+        QVERIFY(size > 0 && size % 242 == 0);
+    }
+    SimProcess sim;
+    QVERIFY2(sim.start(options + faults), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 421));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(archive.synchronization_archiv(120, kSerial, 10001, 1));
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, 10001, 120));
+}
+
+void tst_archive_transfer::syncAcrossRecordNumber65536()
+{
+    // A detector that has recorded long enough: records 64001 to 67000. The
+    // current address 67001 is 1465 in 16 bits; the file must still fill.
+    const QStringList options = archiveOptions(405, 3000, 64001);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const QByteArray all = expectedLines(options, 64001, 67001, 120);
+    // Half the records are already stored: the rest crosses 65536.
+    {
+        QFile file(m_dir->filePath("IVRAM00001234.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(all.left(1000 * 242));
+    }
+    QVERIFY(archive.synchronization_archiv(120, kSerial, 67001, 64001));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), all);
+    const auto requests = recordRequests(sim);
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().first, 65001);
+    QCOMPARE(requests.last().first, int((67001 - 8) & 0xFFFF)); // the low 16 bits go on the wire
+
+    // A download by time across the boundary too.
+    const quint32 t0 = kEnd - 2999 * kInterval;
+    QVERIFY(archive.read_archiv_filter(t0 + 1400 * kInterval, t0 + 1600 * kInterval, 120, kSerial));
+    QCOMPARE(archive.address_archiv_start1, 65401u);
+    QCOMPARE(fileText(archive.file_archive_in), all.mid(1400 * 242, 201 * 242));
+}
+
+void tst_archive_transfer::syncFromRecord99AndAgain()
+{
+    const QStringList options = archiveOptions(412, 119, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 412));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const QByteArray all = expectedLines(options, 1, 120, 48);
+    {
+        QFile file(m_dir->filePath("IVRAM00001234.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(all.left(99 * 98)); // records 1 to 99
+    }
+    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(sim), (QVector<QPair<int, int>>{{100, 20}}));
+    QCOMPARE(fileText(archive.file_archive_in), all);
+    // Up to date: nothing more is asked for.
+    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(sim).size(), 1);
+    QCOMPARE(fileText(archive.file_archive_in), all);
+    // From an empty file: from the oldest record on.
+    QVERIFY(QFile::remove(archive.file_archive_in));
+    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(sim).mid(1).first(), qMakePair(1, 24));
+    QCOMPARE(fileText(archive.file_archive_in), all);
+    QVERIFY(ui.errors().isEmpty());
+}
+
+void tst_archive_transfer::cancelKeepsRecordsAndSyncResumes()
+{
+    const QStringList options = archiveOptions(420, 500, 1);
+    const QByteArray all = expectedLines(options, 1, 501, 168);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 420));
+    JobRecorder ui;
+    ui.cancelAtStep(5);
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(!archive.synchronization_archiv(168, kSerial, 501, 1));
+    QVERIFY(!ui.isOpen());
+    QCOMPARE(fileText(archive.file_archive_in), all.left(4 * 16 * 338)); // four requests of 16
+    JobRecorder again;
+    ArchiveTransfer resume(cmd, again);
+    resume.setLogFolder(m_dir->path());
+    QVERIFY(resume.synchronization_archiv(168, kSerial, 501, 1));
+    QCOMPARE(recordRequests(sim)[4].first, 65);
+    QCOMPARE(fileText(resume.file_archive_in), all);
+
+    // A cancelled download keeps what it wrote too.
+    JobRecorder cancelled;
+    cancelled.cancelAtStep(3);
+    ArchiveTransfer download(cmd, cancelled);
+    download.setLogFolder(m_dir->path());
+    QVERIFY(!download.read_archiv_filter(0, kEnd, 168, kSerial));
+    QCOMPARE(fileText(download.file_archive_in), all.left(2 * 16 * 338));
+}
+
+void tst_archive_transfer::shortRepliesNeverWriteStaleRecords()
+{
+    // The caller believes the detector holds five records more than it does
+    // (the detector answers fewer, at last none): only real records are
+    // stored, and the job ends with an error instead of a success.
+    const QStringList options = archiveOptions(404, 60, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 404));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(!archive.synchronization_archiv(120, kSerial, 66, 1));
+    QCOMPARE(ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка обмена данными 100")});
+    QCOMPARE(fileText(archive.file_archive_in), expectedLines(options, 1, 61, 120));
+    // Requests: 24, 24, then 18 of which 12 came, then 6 asked three times.
+    QVector<int> starts;
+    for (const auto &r : recordRequests(sim))
+        starts << r.first;
+    QCOMPARE(starts, (QVector<int>{1, 25, 49, 61, 61, 61}));
+}
+
+void tst_archive_transfer::cutLastLineIsRepaired()
+{
+    // An earlier append stopped in the middle of a line (a crash, a full
+    // disk): the half record is dropped and fetched again whole.
+    const QStringList options = archiveOptions(405, 40, 1);
+    const QByteArray all = expectedLines(options, 1, 41, 120);
+    {
+        QFile file(m_dir->filePath("IVRAM00001234.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(all.left(10 * 242 + 100));
+    }
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(archive.synchronization_archiv(120, kSerial, 41, 1));
+    QCOMPARE(recordRequests(sim).first().first, 11);
+    QCOMPARE(fileText(archive.file_archive_in), all);
+}
+
+void tst_archive_transfer::damagedFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray record = QByteArray(240, 'A') + "\r\n";
+    QTest::newRow("last line not hexadecimal") << record + QByteArray(239, 'A') + "Z\r\n";
+    QTest::newRow("lines of another record size") << QByteArray(96, '0') + "\r\n" + QByteArray(96, '0') + "\r\n"
+                                                        + QByteArray(96, '0') + "\r\n";
+    QTest::newRow("last line without its line break") << record + QByteArray(242, 'A');
+}
+
+void tst_archive_transfer::damagedFileIsRefused()
+{
+    // A file whose last line is not a record of this size is not guessed at:
+    // the operator is told, the file is left as it is, nothing is fetched.
+    QFETCH(QByteArray, text);
+    {
+        QFile file(m_dir->filePath("IVRAM00001234.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    Command cmd; // offline: the file is judged before anything is sent
+    cmd.SetModel(405);
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(!archive.synchronization_archiv(120, kSerial, 41, 1));
+    QCOMPARE(ui.errors(), QStringList{QStringLiteral("Ошибка: Файл синхронизированного архива поврежден")});
+    QCOMPARE(fileText(archive.file_archive_in), text);
+}
+
+void tst_archive_transfer::fullDiskIsReported()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), m_dir->filePath("IVRAM00001234.txt")));
+    const QStringList options = archiveOptions(405, 40, 1);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(!archive.synchronization_archiv(120, kSerial, 41, 1));
+    QCOMPARE(ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка записи файла")});
+    QCOMPARE(recordRequests(sim).size(), 1); // stopped at the first reply it could not store
+    QVERIFY(!ui.isOpen());
+}
+
+void tst_archive_transfer::modelWithoutArchiveSendsNothing()
+{
+    const QStringList options = {"--model", "430"};
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 430));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const quint16 size = quint16(recordSize(430));
+    QCOMPARE(size, quint16(0));
+    QVERIFY(!archive.synchronization_archiv(size, kSerial, 100, 1));
+    QVERIFY(!archive.read_archiv_filter(0, kEnd, size, kSerial));
+    QVERIFY(!archive.Read_log_device(size, 1, 100, 1));
+    QCOMPARE(ui.errors().size(), 3);
+    QCOMPARE(ui.errors().first(), QStringLiteral("Ошибка: Архив этой модели не читается"));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(sim.stop());
+    int requests = 0;
+    for (const SimLogEntry &e : sim.log())
+        requests += e.kind == QLatin1String("RX");
+    QCOMPARE(requests, 0);
+}
+
+void tst_archive_transfer::readsOldestAndNewestRecord()
+{
+    const QStringList options = archiveOptions(405, 3000, 64001);
+    const QByteArray all = expectedLines(options, 64001, 67001, 120);
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    QVERIFY(archive.Read_log_device(120, 0, 67001, 64001));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(archive.log_record), 120).toHex().toUpper() + "\r\n",
+             all.left(242));
+    QVERIFY(archive.Read_log_device(120, 1, 67001, 64001));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(archive.log_record), 120).toHex().toUpper() + "\r\n",
+             all.right(242));
+}
+
+void tst_archive_transfer::soak()
+{
+    // Many seeds of the faulty line, for a long run by hand:
+    //   IVRA_ARCHIVE_SOAK=20 build/bin/tst_archive_transfer soak
+    const int seeds = qEnvironmentVariableIntValue("IVRA_ARCHIVE_SOAK");
+    if (seeds <= 0)
+        QSKIP("set IVRA_ARCHIVE_SOAK=<number of seeds> to run");
+    for (int seed = 100; seed < 100 + seeds; ++seed) {
+        const QStringList options = archiveOptions(405, 10000, 60001) + QStringList{"--seed", QString::number(seed)};
+        SimProcess sim;
+        QVERIFY2(sim.start(options + QStringList{"--drop-reply", "0.05", "--corrupt-byte", "0.05", "--split-reply",
+                                                  "0.01", "--late-reply", "0.01"}),
+                 qPrintable(sim.errorString()));
+        Command cmd;
+        QVERIFY(connectPort(cmd, sim.portPath(), 405));
+        JobRecorder ui;
+        ArchiveTransfer archive(cmd, ui);
+        QTemporaryDir dir;
+        archive.setLogFolder(dir.path());
+        QVERIFY(archive.synchronization_archiv(120, kSerial, 70001, 60001));
+        COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 60001, 70001, 120));
+        qInfo("seed %d: %d requests", seed, recordRequests(sim).size());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_archive_transfer)
+#include "tst_archive_transfer.moc"
