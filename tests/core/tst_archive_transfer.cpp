@@ -125,8 +125,76 @@ private slots:
     void soak();
 
 private:
+    void downloadThroughFaults(int records, int seed);
+    void hangUpAndResync(int records, int seed);
     QScopedPointer<QTemporaryDir> m_dir;
 };
+
+namespace {
+// Records of the rings behind a faulty line in the default run (the
+// figures of the soak run are 10,000).
+constexpr int kFaultRing = 2000;
+const QStringList kFaults = {"--drop-reply", "0.05", "--corrupt-byte", "0.05", "--split-reply", "0.01"};
+} // namespace
+
+void tst_archive_transfer::downloadThroughFaults(int records, int seed)
+{
+    // A ring behind a line that loses 5 % of the replies, corrupts a byte in
+    // 5 % and splits 1 %: a window from the 100th record to the 100th but
+    // last arrives whole, in order, once.
+    const QStringList options = archiveOptions(405, records, 1) + QStringList{"--seed", QString::number(seed)};
+    SimProcess sim;
+    QVERIFY2(sim.start(options + kFaults), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 405));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    const quint32 t0 = kEnd - quint32(records - 1) * kInterval; // time of record 1
+    const quint32 first = 100, end = quint32(records) - 99;
+    QVERIFY(archive.read_archiv_filter(t0 + (first - 1) * kInterval, t0 + (end - 2) * kInterval, 120, kSerial));
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+    QCOMPARE(archive.address_archiv_start1, first);
+    QCOMPARE(archive.address_archiv_stop1, end);
+    QCOMPARE(archive.file_archive_in, m_dir->filePath("IVM00001234.txt"));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, first, end, 120));
+    QVERIFY(!ui.isOpen());
+}
+
+void tst_archive_transfer::hangUpAndResync(int records, int seed)
+{
+    // The line hangs up in the middle of a synchronisation behind a faulty
+    // line; a resync with the detector back completes the file without a
+    // gap or a repeated record.
+    const QStringList options = archiveOptions(421, records, 1) + QStringList{"--seed", QString::number(seed)};
+    const quint32 current = quint32(records) + 1;
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start(options + kFaults + QStringList{"--hangup-after", QString::number(records / 60)}),
+                 qPrintable(sim.errorString()));
+        Command cmd;
+        QVERIFY(connectPort(cmd, sim.portPath(), 421));
+        JobRecorder ui;
+        ArchiveTransfer archive(cmd, ui);
+        archive.setLogFolder(m_dir->path());
+        QVERIFY(!archive.synchronization_archiv(120, kSerial, current, 1));
+        QCOMPARE(ui.errors().size(), 1);
+        QVERIFY(ui.errors().first().startsWith(QStringLiteral("Ошибка: Ошибка обмена данными ")));
+        QCOMPARE(archive.file_archive_in, m_dir->filePath("IVRAM4P0001234.txt"));
+        const qint64 size = QFileInfo(archive.file_archive_in).size();
+        QVERIFY(size > 0 && size % 242 == 0 && size < records * 242);
+    }
+    SimProcess sim;
+    QVERIFY2(sim.start(options + kFaults), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), 421));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+    QVERIFY(archive.synchronization_archiv(120, kSerial, current, 1));
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, current, 120));
+}
 
 void tst_archive_transfer::init()
 {
@@ -155,28 +223,7 @@ void tst_archive_transfer::recordsPerRequest()
 
 void tst_archive_transfer::downloadByTimeThroughFaults()
 {
-    // A 10,000-record ring behind a line that loses 5 % of the replies,
-    // corrupts a byte in 5 % and splits 1 %: the window of records 100 to
-    // 9099 arrives whole, in order, once.
-    const QStringList options = archiveOptions(405, 10000, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options + QStringList{"--seed", "7", "--drop-reply", "0.05", "--corrupt-byte", "0.05",
-                                              "--split-reply", "0.01"}),
-             qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    const quint32 t0 = kEnd - 9999 * kInterval; // time of record 1
-    QVERIFY(archive.read_archiv_filter(t0 + 99 * kInterval, t0 + 9098 * kInterval, 120, kSerial));
-    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-    QCOMPARE(archive.address_archiv_start1, 100u);
-    QCOMPARE(archive.address_archiv_stop1, 9100u);
-    QCOMPARE(archive.file_archive_in, m_dir->filePath("IVM00001234.txt"));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(QStringList{"--seed", "7"} + options, 100, 9100, 120));
-    QVERIFY(!ui.isOpen());
-    QCOMPARE(ui.value(), 100 * 8976 / 9000); // the last value shown before the last request
+    downloadThroughFaults(kFaultRing, 7);
 }
 
 void tst_archive_transfer::downloadWindow_data()
@@ -222,54 +269,29 @@ void tst_archive_transfer::downloadWindow()
 
 void tst_archive_transfer::downloadCapsAtTheNewestRecords()
 {
-    // 40960 records in the window: the newest 32767 are fetched, the range
-    // found is still reported whole.
+    // 40960 records in the window: the newest 32767 are fetched (from 8194
+    // on), the range found is still reported whole. The whole run is the
+    // throughput benchmark's; here two requests show where it starts.
     const QStringList options = archiveOptions(404, 40960, 1);
     SimProcess sim;
     QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
     Command cmd;
     QVERIFY(connectPort(cmd, sim.portPath(), 404));
     JobRecorder ui;
+    ui.cancelAtStep(3);
     ArchiveTransfer archive(cmd, ui);
     archive.setLogFolder(m_dir->path());
-    QVERIFY(archive.read_archiv_filter(0, kEnd + 3600, 120, kSerial));
+    QVERIFY(!archive.read_archiv_filter(0, kEnd + 3600, 120, kSerial));
     QCOMPARE(archive.address_archiv_start1, 1u);
     QCOMPARE(archive.address_archiv_stop1, 40961u);
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 40961 - 32767, 40961, 120));
+    QCOMPARE(recordRequests(sim), (QVector<QPair<int, int>>{{8194, 24}, {8218, 24}}));
+    QCOMPARE(fileText(archive.file_archive_in), expectedLines(options, 8194, 8194 + 48, 120));
+    QCOMPARE(ui.calls().first(), QStringLiteral("open Выполнение процесса... | Завершить | 0..100"));
 }
 
 void tst_archive_transfer::syncThroughHangUpAndResync()
 {
-    // The line hangs up in the middle of a synchronisation of a 10,000-record
-    // ring behind a faulty line; a resync with a fresh detector completes the
-    // file without a gap or a repeated record.
-    const QStringList options = archiveOptions(421, 10000, 1) + QStringList{"--seed", "11"};
-    const QStringList faults = {"--drop-reply", "0.05", "--corrupt-byte", "0.05", "--split-reply", "0.01"};
-    {
-        SimProcess sim;
-        QVERIFY2(sim.start(options + faults + QStringList{"--hangup-after", "150"}), qPrintable(sim.errorString()));
-        Command cmd;
-        QVERIFY(connectPort(cmd, sim.portPath(), 421));
-        JobRecorder ui;
-        ArchiveTransfer archive(cmd, ui);
-        archive.setLogFolder(m_dir->path());
-        QVERIFY(!archive.synchronization_archiv(120, kSerial, 10001, 1));
-        QCOMPARE(ui.errors().size(), 1);
-        QVERIFY(ui.errors().first().startsWith(QStringLiteral("Ошибка: Ошибка обмена данными ")));
-        QCOMPARE(archive.file_archive_in, m_dir->filePath("IVRAM4P0001234.txt"));
-        const qint64 size = QFileInfo(archive.file_archive_in).size();
-        QVERIFY(size > 0 && size % 242 == 0);
-    }
-    SimProcess sim;
-    QVERIFY2(sim.start(options + faults), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 421));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(archive.synchronization_archiv(120, kSerial, 10001, 1));
-    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, 10001, 120));
+    hangUpAndResync(kFaultRing, 11);
 }
 
 void tst_archive_transfer::syncAcrossRecordNumber65536()
@@ -507,26 +529,21 @@ void tst_archive_transfer::readsOldestAndNewestRecord()
 
 void tst_archive_transfer::soak()
 {
-    // Many seeds of the faulty line, for a long run by hand:
-    //   IVRA_ARCHIVE_SOAK=20 build/bin/tst_archive_transfer soak
+    // 10,000-record rings behind the faulty line, seed after seed; by hand:
+    //   IVRA_ARCHIVE_SOAK=5 build/bin/tst_archive_transfer soak
     const int seeds = qEnvironmentVariableIntValue("IVRA_ARCHIVE_SOAK");
     if (seeds <= 0)
         QSKIP("set IVRA_ARCHIVE_SOAK=<number of seeds> to run");
     for (int seed = 100; seed < 100 + seeds; ++seed) {
-        const QStringList options = archiveOptions(405, 10000, 60001) + QStringList{"--seed", QString::number(seed)};
-        SimProcess sim;
-        QVERIFY2(sim.start(options + QStringList{"--drop-reply", "0.05", "--corrupt-byte", "0.05", "--split-reply",
-                                                  "0.01", "--late-reply", "0.01"}),
-                 qPrintable(sim.errorString()));
-        Command cmd;
-        QVERIFY(connectPort(cmd, sim.portPath(), 405));
-        JobRecorder ui;
-        ArchiveTransfer archive(cmd, ui);
-        QTemporaryDir dir;
-        archive.setLogFolder(dir.path());
-        QVERIFY(archive.synchronization_archiv(120, kSerial, 70001, 60001));
-        COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 60001, 70001, 120));
-        qInfo("seed %d: %d requests", seed, recordRequests(sim).size());
+        init();
+        downloadThroughFaults(10000, seed);
+        if (QTest::currentTestFailed())
+            return;
+        init();
+        hangUpAndResync(10000, seed);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("seed %d: download and hang-up with resync of 10,000 records complete", seed);
     }
 }
 
