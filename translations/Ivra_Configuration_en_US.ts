@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ArchiveTransfer</name>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation>Data exchange error</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Архив этой модели не читается</source>
+        <translation>This model&apos;s archive cannot be read</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation>File open error</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation>In progress...</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation>File write error</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса скачивания,
+осталось %1 секунд</source>
+        <translation>Downloading,
+%1 seconds left</translation>
+    </message>
+    <message>
+        <source>Файл синхронизированного архива поврежден</source>
+        <translation>The synchronised archive file is damaged</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation>In progress,
+%1 seconds left</translation>
+    </message>
+</context>
+<context>
     <name>AuthorizationWindow</name>
     <message>
         <source>Авторизация</source>

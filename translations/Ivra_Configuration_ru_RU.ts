@@ -2,6 +2,51 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ArchiveTransfer</name>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation type="unfinished">Ошибка обмена данными</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>Архив этой модели не читается</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса скачивания,
+осталось %1 секунд</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл синхронизированного архива поврежден</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AuthorizationWindow</name>
     <message>
         <source>Авторизация</source>
