@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ArchiveRecords</name>
+    <message>
+        <source>Включение;</source>
+        <translation>Power on;</translation>
+    </message>
+    <message>
+        <source>Выключение;</source>
+        <translation>Power off;</translation>
+    </message>
+    <message>
+        <source>Прошивка;</source>
+        <translation>Firmware update;</translation>
+    </message>
+    <message>
+        <source>Поврежденный лог;</source>
+        <translation>Damaged record;</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveTransfer</name>
     <message>
         <source>Ошибка обмена данными</source>

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ArchiveRecords</name>
+    <message>
+        <source>Включение;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключение;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прошивка;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Поврежденный лог;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArchiveTransfer</name>
     <message>
         <source>Ошибка обмена данными</source>

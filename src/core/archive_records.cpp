@@ -1,0 +1,172 @@
+#include "archive_records.h"
+
+#include "device_image.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace archive {
+
+namespace {
+
+// Models whose device status bits give codes.
+bool hasDeviceCodes(quint16 code)
+{
+    switch (code) {
+    case 404: case 405: case 406: case 411: case 412: case 420: case 421: case 430:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isM4(quint16 code) { return code == 404 || code == 405 || code == 406; }
+
+float scaled(quint16 raw, double factor, quint16 format)
+{
+    return float(raw * factor / calculating_the_discreteness(format, 1));
+}
+
+} // namespace
+
+Event eventOf(quint16 word)
+{
+    switch (word) {
+    case kPowerOn:
+        return Event::PowerOn;
+    case kPowerOff:
+        return Event::PowerOff;
+    case kFirmwareUpdate:
+        return Event::FirmwareUpdate;
+    default:
+        return (word & 0x000F) ? Event::Damaged : Event::SettingsChange;
+    }
+}
+
+QString eventText(Event event)
+{
+    switch (event) {
+    case Event::PowerOn:
+        return QCoreApplication::translate("ArchiveRecords", "Включение;");
+    case Event::PowerOff:
+        return QCoreApplication::translate("ArchiveRecords", "Выключение;");
+    case Event::FirmwareUpdate:
+        return QCoreApplication::translate("ArchiveRecords", "Прошивка;");
+    case Event::Damaged:
+        return QCoreApplication::translate("ArchiveRecords", "Поврежденный лог;");
+    case Event::SettingsChange:
+        break;
+    }
+    return QString();
+}
+
+bool isSettingsRecord(quint16 word) { return (word & 0x2FF0) != 0; }
+
+QVector<int> changedChannels(quint16 word, int channels)
+{
+    QVector<int> out;
+    for (int k = 0; k < qMin(channels, 12); ++k)
+        if (word & (1u << (4 + k)))
+            out << k;
+    return out;
+}
+
+QString statusCodes(const Record &r, int channels, quint16 device_code, bool full)
+{
+    QString codes;
+    if (hasDeviceCodes(device_code)) {
+        const quint16 status = r.word(offset::deviceStatus);
+        for (int b = 0; b <= 9; ++b) {
+            if (!(status & (1u << b)))
+                continue;
+            const bool fault = b == 3 || (b == 4 && isM4(device_code));
+            codes += QString::asprintf("%s%X,", fault ? "FA" : "WA", b);
+        }
+    }
+    if (r.isMeasurement()) {
+        for (int k = 0; k < channels; ++k) {
+            const quint16 status = r.word(r.block(k, offset::channelStatus));
+            for (int b = 0; b <= 9; ++b) {
+                if (!(status & (1u << b)))
+                    continue;
+                const char kind = b <= 5 ? 'A' : b == 6 ? 'E' : 'W';
+                codes += QString::asprintf("%c%02X,", kind, unsigned(k * 16 + b));
+            }
+            if (full && (r.byte(r.block(k, offset::displayFormat + 1)) & 0x08))
+                codes += QString::asprintf("%01X_ST-%04X,", unsigned(k), unsigned(r.word(r.block(k, offset::statusCode))));
+        }
+    }
+    if (!codes.isEmpty())
+        codes[codes.size() - 1] = QLatin1Char(';');
+    return codes;
+}
+
+bool isErrorRow(const Record &r, int channels, quint16 device_code)
+{
+    if (!r.isMeasurement())
+        return eventOf(r.eventWord()) == Event::Damaged;
+    if (hasDeviceCodes(device_code) && (r.word(offset::deviceStatus) & 0x03FF))
+        return true;
+    for (int k = 0; k < channels; ++k)
+        if (r.word(r.block(k, offset::channelStatus)) & 0x03FF)
+            return true;
+    return false;
+}
+
+Shown shownAs(const Record &r, int channels, quint16 device_code, int mode)
+{
+    if (mode < 0 || mode > 3)
+        return Shown::Nothing;
+    if (r.isMeasurement()) {
+        const bool errorsOnly = mode == 1 || mode == 3;
+        if (errorsOnly && !isErrorRow(r, channels, device_code))
+            return Shown::Nothing;
+        return mode >= 2 ? Shown::FullRow : Shown::ShortRow;
+    }
+    const quint16 word = r.eventWord();
+    switch (mode) {
+    case 1: {
+        const Event e = eventOf(word);
+        return (e == Event::PowerOn || e == Event::PowerOff || e == Event::Damaged) ? Shown::EventRow
+                                                                                     : Shown::Nothing;
+    }
+    case 3:
+        return Shown::Nothing;
+    default:
+        return isSettingsRecord(word) ? Shown::SettingsRows : Shown::EventRow;
+    }
+}
+
+bool marksErrorRows(int mode) { return mode == 0 || mode == 2; }
+
+void decode(const Record &r, int channels, int protocol_version, const double *conversion_factor_mas,
+            ChannelParam *params)
+{
+    channels = qBound(0, channels, 10);
+    for (int k = 0; k < channels; ++k) {
+        ChannelParam &p = params[k];
+        const double factor = conversion_factor_mas[k];
+        if (r.isMeasurement()) {
+            p.display_format = r.word(r.block(k, offset::displayFormat));
+            p.concentration_value = scaled(r.word(r.block(k, offset::concentration)), factor, p.display_format);
+            p.twa_value = scaled(r.word(r.block(k, offset::twa)), factor, p.display_format);
+            continue;
+        }
+        const quint16 format = r.word(r.block(k, offset::eventDisplayFormat));
+        float *targets[6] = {&p.alarm_threshold_1, &p.alarm_threshold_2, &p.alarm_threshold_3,
+                             &p.alarm_threshold_4, &p.stel_limit,        &p.twa_limit};
+        for (int i = 0; i < 6; ++i) {
+            quint16 raw = r.word(r.block(k, offset::eventThreshold1 + 2 * i));
+            if (i < 3 && protocol_version == 0)
+                raw &= 0x7FFF;
+            *targets[i] = scaled(raw, factor, format);
+        }
+    }
+}
+
+qint64 toPcSeconds(quint32 device_time, double device_time_unit_s)
+{
+    return qint64(std::floor(double(device_time) * device_time_unit_s));
+}
+
+} // namespace archive
