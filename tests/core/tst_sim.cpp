@@ -216,7 +216,7 @@ void tst_sim::requestsAndExceptions_data()
     QTest::newRow("count 0") << p1 << 3 << 0 << 0x0102 << 0 << -3;
     QTest::newRow("count 126") << p1 << 4 << 0 << 0x0020 << 126 << -3;
     QTest::newRow("function 6 not served") << p1 << 6 << 0 << 0x0102 << 1 << -1;
-    QTest::newRow("archive function 12 not yet served") << p1 << 12 << 0 << 0 << 1 << -1;
+    QTest::newRow("archive function 12 on a model without archive") << QStringList{"--model", "430"} << 12 << 0 << 0 << 1 << -1;
     QTest::newRow("bootloader code") << QStringList{"--model", "999"} << 4 << 0xA << 0x0010 << 1 << 1;
     QTest::newRow("bootloader has no settings") << QStringList{"--model", "999"} << 3 << 0 << 0x0100 << 1 << -2;
 }
