@@ -11,6 +11,7 @@ packages=(
   libxlsxwriter-dev libmodbus-dev
   fonts-croscore xvfb xauth
   python3 python3-openpyxl
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -129,17 +129,24 @@ private slots:
 
         // Every tab refreshes from the image: nothing on the line, so the
         // refresh succeeds at once and keeps the model. Each one follows the
-        // previous refresh at once and so waits the 100 ms spacing; only the
-        // first one of the M5 Plus, whose connection runs no refresh, need
-        // not.
+        // previous refresh at once and so starts 100 ms after the previous
+        // one ended: consecutive ends are at least 100 ms apart. (The first
+        // follows the connection's refresh, whose end the test cannot see.)
+        QElapsedTimer clock;
+        clock.start();
+        qint64 previousEnd = -1; // microseconds
         for (int tab = 0; tab <= 6; ++tab) {
             window->statusBar()->clearMessage();
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = clock.nsecsElapsed() / 1000;
             window->Update_Param(static_cast<unsigned char>(tab));
-            const qint64 ms = clock.elapsed();
-            QVERIFY2((ms >= 100 || (tab == 0 && suffix.isEmpty())) && ms < 600,
-                     qPrintable(QStringLiteral("tab %1: %2 ms").arg(tab).arg(ms)));
+            const qint64 end = clock.nsecsElapsed() / 1000;
+            QVERIFY2(end - start < 600000, qPrintable(QStringLiteral("tab %1: %2 us").arg(tab).arg(end - start)));
+            // Less a tenth of a millisecond: the previous refresh marked its
+            // end just before it returned.
+            if (previousEnd >= 0)
+                QVERIFY2(end - previousEnd >= 99900,
+                         qPrintable(QStringLiteral("tab %1: %2 us after the previous end").arg(tab).arg(end - previousEnd)));
+            previousEnd = end;
             QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
             QCOMPARE(int(cmd->device_code), code);
             QCOMPARE(int(cmd->protocol_version), layout);
