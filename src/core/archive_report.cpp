@@ -1,0 +1,545 @@
+#include "archive_report.h"
+
+#include "command.h"
+#include "job_ui.h"
+#include "value_tables.h"
+#include "write_read_file.h"
+#include "xlsx_document.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+using namespace archive;
+
+namespace {
+
+// Largest record: a 24-byte header and ten 24-byte channel blocks.
+constexpr int kRecordBuffer = 264;
+// The header is repeated after this many records.
+constexpr int kRecordsPerHeader = 50;
+
+constexpr quint32 kGreen = 0x00AA00, kWhite = 0xFFFFFF, kRed = 0xFF3333, kCyan = 0x00FFFF;
+
+QString withoutFinalSemicolon(const QString &s)
+{
+    return s.endsWith(QLatin1Char(';')) ? s.left(s.size() - 1) : s;
+}
+
+QString num2(double v) { return QString::asprintf("%.2f", v); }
+
+} // namespace
+
+ArchiveReport::Format ArchiveReport::formatOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).completeSuffix();
+    if (suffix == QLatin1String("txt"))
+        return Format::Txt;
+    if (suffix == QLatin1String("csv"))
+        return Format::Csv;
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    return Format::None;
+}
+
+ArchiveReport::ArchiveReport(Command &command, JobUi &ui) : m_cmd(command), m_ui(ui) {}
+
+ArchiveReport::~ArchiveReport() = default;
+
+QString ArchiveReport::logFolder() const
+{
+    return m_logFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/log") : m_logFolder;
+}
+
+void ArchiveReport::setting_data_bump_test(quint32 last_bump_test, quint32 production_date)
+{
+    DataLastBumpTest = last_bump_test;
+    ProductionDate = production_date;
+}
+
+bool ArchiveReport::parce_archive(quint32 time_start, quint32 time_stop, quint16 channels,
+                                  quint32 serial_number, int mode)
+{
+    const QString path = logFolder() + QString::asprintf("/IVM%08u.txt", serial_number);
+    return run(path, true, time_start, time_stop, channels, serial_number, mode);
+}
+
+bool ArchiveReport::parce_archive_sync(quint16 channels, quint32 serial_number, int mode)
+{
+    const quint16 code = m_cmd.device_code;
+    const QString name = (code == 420 || code == 421) ? QString::asprintf("/IVRAM4P%07u.txt", serial_number)
+                                                      : QString::asprintf("/IVRAM%08u.txt", serial_number);
+    return run(logFolder() + name, false, 0, 0, channels, serial_number, mode);
+}
+
+bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 time_start, quint32 time_stop,
+                        quint16 channels, quint32 serial_number, int mode)
+{
+    const int n = qBound(0, int(channels), 10);
+    m_records = 0;
+    m_writeFailed = false;
+    archive_line_number_xlsx = 1;
+    file_archive_in = inputPath;
+
+    // A name that is none of the three formats would give a report without
+    // rows: refuse it before anything is opened or written.
+    m_format = formatOf(file_archive_out);
+    if (m_format == Format::None) {
+        m_ui.showError(QStringLiteral(" "), tr("Отчёт можно сохранить только в файл txt, csv или xlsx"));
+        return false;
+    }
+
+    QFile in(inputPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_ui.showError(QStringLiteral(" "), tr("Ошибка открытия файла"));
+        return false;
+    }
+    const qint64 size = in.size();
+    if (size == 0)
+        return false;
+
+    m_out.setFileName(file_archive_out);
+    if (!m_out.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        m_ui.showError(QStringLiteral(" "), tr("Ошибка открытия файла"));
+        return false;
+    }
+    if (m_format == Format::Xlsx) {
+        m_out.close();  // the spreadsheet library writes the file itself
+        xlsx = std::make_unique<XlsxDocument>(file_archive_out);
+        if (!xlsx->isValid()) {
+            xlsx.reset();
+            m_ui.showError(QStringLiteral(" "), tr("Ошибка открытия файла"));
+            return false;
+        }
+    }
+
+    content_archiv_to_file(n, serial_number, mode, true);
+
+    m_ui.open(tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
+    QElapsedTimer time_prog;
+    time_prog.start();
+    quint8 log_record[kRecordBuffer] = {};
+    quint64 posicion = 0;
+    quint64 consumed = 0;
+    int sinceHeader = 0;
+    bool result = false;
+    for (;;) {
+        m_ui.processEvents();
+        m_ui.setValue(int(consumed * 100 / quint64(size)));
+        if (m_ui.cancelled())
+            break;
+        quint64 counter = 0;
+        // Each line is decoded on its own: a short line reads as zeros past
+        // its end, never as the previous record's bytes.
+        std::fill(std::begin(log_record), std::end(log_record), quint8(0));
+        posicion = ReadFileLine(in, log_record, counter, posicion, kRecordBuffer);
+        const Record r(log_record, int(counter));
+        bool pass = posicion != 0 && counter > 0;
+        if (pass && filterByTime) {
+            const quint32 t = quint32(toPcSeconds(r.time(), m_cmd.device_time_unit_s));
+            if (t > time_stop) {
+                posicion = 0;
+                pass = false;
+            } else if (t < time_start) {
+                pass = false;
+            }
+        }
+        if (pass) {
+            if (sinceHeader == kRecordsPerHeader) {
+                content_archiv_to_file(n, serial_number, mode, false);
+                sinceHeader = 0;
+            }
+            if (r.isMeasurement())
+                parce_archiv_to_file_log_type_1(r, n, mode);
+            else
+                parce_archiv_to_file_log_type_2(r, n, mode);
+            ++sinceHeader;
+            ++m_records;
+        }
+        consumed += 2 * counter;
+        if (consumed != 0) {
+            const qint64 left = qint64((double(size) - double(consumed)) / double(consumed)
+                                       * double(time_prog.elapsed()) / 1000.0);
+            m_ui.setLabel(tr("Выполнение процесса компоновки,\nосталось %1 секунд").arg(qMax<qint64>(0, left)));
+        }
+        if (m_writeFailed)
+            break;
+        if (posicion == 0) {
+            result = true;
+            break;
+        }
+    }
+    m_ui.close();
+    in.close();
+
+    const bool cancelled = !result && !m_writeFailed;
+    if (xlsx) {
+        if (!xlsx->save())
+            m_writeFailed = true;
+        xlsx.reset();
+    } else {
+        if (!m_out.flush())
+            m_writeFailed = true;
+        m_out.close();
+    }
+    if (m_writeFailed) {
+        m_ui.showError(QStringLiteral(" "), tr("Ошибка записи отчёта: %1").arg(file_archive_out));
+        return false;
+    }
+    if (cancelled) {
+        m_ui.showError(QStringLiteral(" "), tr("Экспорт прерван: в отчёте только часть записей"));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+void ArchiveReport::writeText(const QString &text)
+{
+    if (m_writeFailed)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (m_out.write(bytes) != bytes.size())
+        m_writeFailed = true;
+}
+
+void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style)
+{
+    if (m_format == Format::Xlsx) {
+        XlsxDocument::Format f;
+        f.background = style == RowStyle::Red ? kRed : style == RowStyle::Cyan ? kCyan
+                                                  : style == RowStyle::Green ? kGreen
+                                                                             : kWhite;
+        for (const Field &field : fields)
+            xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f);
+        ++archive_line_number_xlsx;
+        return;
+    }
+    QString line;
+    for (const Field &field : fields) {
+        if (field.pos >= line.size()) {
+            line.append(QString(field.pos - line.size(), QLatin1Char(' ')));
+            line.append(field.text);
+        } else {
+            line.insert(field.pos, field.text);
+        }
+    }
+    line.replace(QLatin1Char(';'), m_format == Format::Csv ? QLatin1Char(',') : QLatin1Char(' '));
+    line.append(QLatin1String("\r\n"));
+    writeText(line);
+}
+
+QString ArchiveReport::recordTime(quint32 device_time, bool seconds) const
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(toPcSeconds(device_time, m_cmd.device_time_unit_s));
+    return t.toLocalTime().toString(seconds ? QStringLiteral("dd-MM-yy hh:mm:ss") : QStringLiteral("dd-MM-yy hh:mm"));
+}
+
+QString ArchiveReport::unitOf(int k) const
+{
+    return QString::fromLatin1(UnitMeasure[Event_log_chan_param[k].display_format & 3]);
+}
+
+QString ArchiveReport::gasOf(int k) const
+{
+    return QString::fromLatin1(Event_log_chan_param[k].gas_formula);
+}
+
+void ArchiveReport::takeSnapshot(int channels)
+{
+    for (int k = 0; k < channels; ++k) {
+        const double factor = m_cmd.UpdateConversionFactor(k);
+        m_cmd.conversion_factor_mas[k] = factor;
+        ChannelParam &p = Event_log_chan_param[k];
+        if (m_cmd.protocol_version == 0) {
+            const ChannelRecordP0 &c = m_cmd.p0.channel[k];
+            const double f = factor / calculating_the_discreteness(c.display_format, 1);
+            p.channel_page = quint8(c.channel_page & 0xFF);
+            p.display_format = c.display_format;
+            p.stel_interval = c.stel_interval;
+            p.last_calibration_time = c.last_calibration_time;
+            p.alarm_threshold_1 = float((c.alarm_threshold_1 & 0x7FFF) * f);
+            p.alarm_threshold_2 = float((c.alarm_threshold_2 & 0x7FFF) * f);
+            p.alarm_threshold_3 = float((c.alarm_threshold_3 & 0x7FFF) * f);
+            p.alarm_threshold_4 = float(c.alarm_threshold_4 * f);
+            p.stel_limit = float(c.stel_limit * f);
+            p.twa_limit = float(c.twa_limit * f);
+            memcpy(p.gas_formula, c.gas_formula, 10);
+        } else {
+            const ChannelRecordP1 &c = m_cmd.p1.channel[k];
+            p.channel_page = quint8(c.channel_page & 0xFF);
+            p.display_format = c.display_format;
+            p.stel_interval = c.stel_interval;
+            p.last_calibration_time = c.last_calibration_time;
+            p.alarm_threshold_1 = float(c.alarm_threshold_1 * factor);
+            p.alarm_threshold_2 = float(c.alarm_threshold_2 * factor);
+            p.alarm_threshold_3 = float(c.alarm_threshold_3 * factor);
+            p.alarm_threshold_4 = float(c.alarm_threshold_4 * factor);
+            p.stel_limit = float(c.stel_limit * factor);
+            p.twa_limit = float(c.twa_limit * factor);
+            memcpy(p.gas_formula, c.gas_formula, 10);
+        }
+        p.gas_formula[10] = 0;
+    }
+}
+
+void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mode, bool first)
+{
+    takeSnapshot(n);
+    const bool full = mode == 2 || mode == 3;
+    const quint16 code = m_cmd.device_code;
+
+    QStringList legend = {
+        tr("x — номер канала;"),
+        tr("Ошибки канала:;"),
+        tr("Ax0 - Превышение порог 1;"),
+        tr("Ax1 - Превышение порог 2;"),
+        tr("Ax2 - Превышение порог 3;"),
+        tr("Ax3 - Превышение порог STEL;"),
+        tr("Ax4 - Превышение порог TWA;"),
+        tr("Ax5 - Превышение диапазона;"),
+        tr("Предупреждения системы:;"),
+        tr("Wx7 - Ошибка при калибровке нуля;"),
+        tr("Wx8 - Ошибка при калибровке;"),
+        tr("Wx9 - Необходимость периодической калибровки;"),
+        tr("WA1 - Необходимость периодического BUMP TEST;"),
+        tr("WA2 - Критично низкий заряд аккумулятора;"),
+        tr("Ошибки системы:;"),
+        tr("Ex6 - Сенсор вышел из строя или не подключен;"),
+        tr("FA3 - Ошибка микросхемы памяти;"),
+        tr("FA4 - Ошибка микросхемы измерений;"),
+    };
+    const bool connected = code == 406 || code == 420 || code == 421 || code == 430;
+    if (code == 404 || code == 405 || connected)
+        legend << tr("WA5 - Ошибка микросхемы BLE;");
+    if (connected)
+        legend << tr("WA6 - Ошибка GPS;") << tr("WA7 - Ошибка GSM;") << tr("WA8 - Ошибка LORA;");
+    if (code == 405 || connected)
+        legend << tr("WA9 - Ошибка LCD;");
+
+    const XlsxDocument::Format white;
+    if (m_format == Format::Xlsx) {
+        xlsx->setColumnFormat(1, 50, white);
+        for (const QString &line : legend) {
+            xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
+                             withoutFinalSemicolon(line), white);
+            ++archive_line_number_xlsx;
+        }
+        ++archive_line_number_xlsx;  // one empty row
+    } else if (first) {
+        QString block;
+        for (const QString &line : legend)
+            block += line + QLatin1String("\r\n");
+        block.replace(QLatin1Char(';'), m_format == Format::Csv ? QLatin1Char(',') : QLatin1Char(' '));
+        writeText(block + QLatin1String("\r\n"));
+    } else {
+        writeText(QStringLiteral("\r\n"));
+    }
+
+    // Channel table.
+    static const int tablePos[13] = {0, 20, 30, 50, 70, 100, 130, 145, 160, 175, 190, 205, 220};
+    const QStringList tableTitles = {
+        tr("Серийный номер:;"), tr("Канал:;"), tr("Статус:;"), tr("Единица измерения:;"),
+        tr("Дата последней калибровки:;"), tr("Дата последнего BUMP TEST:;"), tr("Порог 1:;"),
+        tr("Порог 2:;"), tr("Порог 3:;"), tr("Диапазон:;"), tr("Порог TWA:;"), tr("Порог STEL:;"),
+        tr("Интервал STEL:;"),
+    };
+    QVector<Field> row;
+    for (int i = 0; i < 13; ++i)
+        row.append({tablePos[i], i + 1, tableTitles[i], withoutFinalSemicolon(tableTitles[i])});
+    writeRow(row, RowStyle::Green);
+
+    const quint32 lastBump = DataLastBumpTest != 0 ? DataLastBumpTest : ProductionDate;
+    bool serialShown = false;
+    for (int k = 0; k < n; ++k) {
+        const ChannelParam &p = Event_log_chan_param[k];
+        if (p.channel_page != k)
+            continue;
+        row.clear();
+        if (!serialShown) {
+            const QString serial = (code == 420 || code == 421) ? QString::asprintf("IVM4P%07u;", serial_number)
+                                                                : QString::asprintf("IVM%08u;", serial_number);
+            row.append({tablePos[0], 1, serial, serial});
+            serialShown = true;
+        }
+        const QString channel = QStringLiteral("%1. ").arg(k + 1) + gasOf(k);
+        const QString status = tr("Канал включен;");
+        const QString calib = recordTime(p.last_calibration_time, false);
+        const QString bump = recordTime(lastBump, false);
+        const QString values[7] = {num2(p.alarm_threshold_1), num2(p.alarm_threshold_2), num2(p.alarm_threshold_3),
+                                   num2(p.alarm_threshold_4), num2(p.twa_limit),        num2(p.stel_limit),
+                                   QString::number(p.stel_interval)};
+        row.append({tablePos[1], 2, channel + QLatin1Char(';'), channel});
+        row.append({tablePos[2], 3, status, withoutFinalSemicolon(status)});
+        row.append({tablePos[3], 4, unitOf(k), unitOf(k)});
+        row.append({tablePos[4], 5, calib + QLatin1Char(';'), calib});
+        row.append({tablePos[5], 6, bump + QLatin1Char(';'), bump});
+        for (int i = 0; i < 7; ++i)
+            row.append({tablePos[6 + i], 7 + i, values[i] + QLatin1Char(';'), values[i]});
+        writeRow(row, RowStyle::White);
+    }
+    if (m_format != Format::Xlsx)
+        writeText(QStringLiteral("\r\n"));
+
+    // Record titles, at the positions and columns of the fields they head.
+    struct Title { int pos; int col; QString text; QString xlsxText; double width; };
+    QVector<Title> titles;
+    auto add = [&titles](int pos, int col, const QString &text, double width, const QString &x = QString()) {
+        titles.append({pos, col, text, x.isEmpty() ? withoutFinalSemicolon(text) : x, width});
+    };
+    add(0, 1, tr("Дата/Время:;"), 17.5);
+    add(20, 2, tr("Лог №:;"), 7.5);
+    add(30, 3, tr("Тип лога:;"), 21);
+    add(50, 4, tr("Статус прибора:;"), 26);
+    add(130, 5, tr("BUMP TEST:;"), 26);
+    for (int k = 0; k < n; ++k) {
+        const QString gas = QStringLiteral("%1.").arg(k + 1) + gasOf(k);
+        add(145 + 20 * k, 6 + k, gas + QLatin1String(":;"), 15);
+        if (!full) {
+            add(145 + 20 * n + 15 * k, 6 + n + k, gas + tr(" TWA:;"), 12.5);
+        } else {
+            const int P = 145 + 20 * n + 50 * k;
+            add(P, 6 + n + 3 * k, gas + tr(" TWA:;"), 12.5);
+            add(P + 15, 7 + n + 3 * k, gas + tr(" АЦП 0:;"), 15, gas + tr(" АЦП нуля:"));
+            add(P + 30, 8 + n + 3 * k, gas + tr(" АЦП д.:;"), 15, gas + tr(" АЦП диапазона:"));
+        }
+    }
+    if (full) {
+        add(145 + 70 * n, 6 + 4 * n, tr("Заряд батареи:;"), 15);
+        add(165 + 70 * n, 7 + 4 * n, tr("Температура:;"), 15);
+    }
+    const int B = full ? 180 + 70 * n : 145 + 35 * n;
+    const int S = full ? 8 + 4 * n : 6 + 2 * n;
+    add(B, S, tr("Интервал калибровки:;"), 20);
+    add(B + 25, S + 1, tr("Дата последней калибровки:;"), 26);
+    add(B + 55, S + 2, tr("Интервал BUMP TEST:;"), 20);
+    add(B + 80, S + 3, tr("Дата последнего BUMP TEST:;"), 26);
+    add(B + 110, S + 4, tr("Порог 1:;"), 10);
+    add(B + 120, S + 5, tr("Порог 2:;"), 10);
+    add(B + 130, S + 6, tr("Порог 3:;"), 10);
+    add(B + 140, S + 7, tr("Диапазон:;"), 12.5);
+    add(B + 155, S + 8, tr("Порог TWA:;"), 12.5);
+    add(B + 170, S + 9, tr("Порог STEL:;"), 12.5);
+    add(B + 185, S + 10, tr("Интервал STEL:;"), 15);
+    row.clear();
+    for (const Title &t : titles) {
+        row.append({t.pos, t.col, t.text, t.xlsxText});
+        if (m_format == Format::Xlsx)
+            xlsx->setColumnWidth(t.col, t.width);
+    }
+    writeRow(row, RowStyle::Green);
+}
+
+void ArchiveReport::eventFields(QVector<Field> &f, const Record &r, const QString &type, int channels) const
+{
+    const QString time = recordTime(r.time(), true);
+    const QString number = QString::number(r.number());
+    const QString status = statusCodes(r, channels, m_cmd.device_code, false);
+    f.append({0, 1, time + QLatin1Char(';'), time});
+    f.append({20, 2, number + QLatin1Char(';'), number});
+    f.append({30, 3, type, QString(type).replace(QLatin1Char(';'), QLatin1Char(' '))});
+    f.append({50, 4, status, status});
+}
+
+void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int mode)
+{
+    decode(r, n, m_cmd.protocol_version, m_cmd.conversion_factor_mas, Event_log_chan_param);
+    const Shown shown = shownAs(r, n, m_cmd.device_code, mode);
+    if (shown != Shown::ShortRow && shown != Shown::FullRow)
+        return;
+    const bool full = shown == Shown::FullRow;
+    QVector<Field> f;
+    const QString time = recordTime(r.time(), true);
+    const QString number = QString::number(r.number());
+    const QString type = tr("Измерение;");
+    const QString status = statusCodes(r, n, m_cmd.device_code, full);
+    const QString bump = (r.byte(offset::recordFlags) & 0x80) ? tr("Да;") : tr("Нет;");
+    f.append({0, 1, time + QLatin1Char(';'), time});
+    f.append({20, 2, number + QLatin1Char(';'), number});
+    f.append({30, 3, type, withoutFinalSemicolon(type)});
+    f.append({50, 4, status, status});
+    f.append({130, 5, bump, withoutFinalSemicolon(bump)});
+    for (int k = 0; k < n; ++k) {
+        const ChannelParam &p = Event_log_chan_param[k];
+        if (r.byte(r.block(k, offset::channelFlags)) & 0x40) {
+            const QString off = tr("Отключен;");
+            f.append({145 + 20 * k, 6 + k, off, withoutFinalSemicolon(off)});
+        } else {
+            const QString v = num2(p.concentration_value);
+            f.append({145 + 20 * k, 6 + k, v + QLatin1String("; ") + unitOf(k), v + QLatin1Char(' ') + unitOf(k)});
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const ChannelParam &p = Event_log_chan_param[k];
+        const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & 0x02;
+        const QString twa = hidden ? QStringLiteral("-") : num2(p.twa_value);
+        if (!full) {
+            f.append({145 + 20 * n + 15 * k, 6 + n + k, twa + QLatin1Char(';'), twa});
+        } else {
+            const int P = 145 + 20 * n + 50 * k;
+            const QString zero = QString::number(r.word(r.block(k, offset::zeroAdc)));
+            const QString span = QString::number(r.word(r.block(k, offset::spanAdc)));
+            f.append({P, 6 + n + 3 * k, twa + QLatin1Char(';'), twa});
+            f.append({P + 15, 7 + n + 3 * k, zero + QLatin1Char(';'), zero});
+            f.append({P + 30, 8 + n + 3 * k, span + QLatin1Char(';'), span});
+        }
+    }
+    if (full) {
+        const QString battery = QString::number(r.word(offset::battery));
+        const QString temp = num2(qint16(r.word(offset::temperature)) / 100.0);
+        f.append({145 + 70 * n, 6 + 4 * n, battery + QLatin1Char(';'), battery});
+        f.append({165 + 70 * n, 7 + 4 * n, temp + QLatin1Char(';'), temp});
+    }
+    const bool red = marksErrorRows(mode) && isErrorRow(r, n, m_cmd.device_code);
+    writeRow(f, red ? RowStyle::Red : RowStyle::White);
+}
+
+void ArchiveReport::parce_archiv_to_file_log_type_2(const Record &r, int n, int mode)
+{
+    decode(r, n, m_cmd.protocol_version, m_cmd.conversion_factor_mas, Event_log_chan_param);
+    const Shown shown = shownAs(r, n, m_cmd.device_code, mode);
+    if (shown == Shown::EventRow) {
+        QVector<Field> f;
+        eventFields(f, r, eventText(eventOf(r.eventWord())), n);
+        writeRow(f, RowStyle::Cyan);
+        return;
+    }
+    if (shown != Shown::SettingsRows)
+        return;
+    const bool full = mode == 2;
+    const int B = full ? 180 + 70 * n : 145 + 35 * n;
+    const int S = full ? 8 + 4 * n : 6 + 2 * n;
+    const quint32 lastBumpRaw = r.dword(offset::lastBump);
+    const quint32 lastBump = lastBumpRaw != 0 ? lastBumpRaw : ProductionDate;
+    for (int k : changedChannels(r.eventWord(), n)) {
+        const ChannelParam &p = Event_log_chan_param[k];
+        QVector<Field> f;
+        const QString type = tr("Настройка ") + QStringLiteral("%1.").arg(k + 1) + gasOf(k) + QLatin1Char(';');
+        eventFields(f, r, type, n);
+        const QString values[11] = {
+            QString::number(r.word(r.block(k, offset::eventCalibrationInterval))),
+            recordTime(r.dword(r.block(k, offset::eventLastCalibration)), false),
+            QString::number(r.word(offset::bumpInterval)),
+            recordTime(lastBump, false),
+            num2(p.alarm_threshold_1),
+            num2(p.alarm_threshold_2),
+            num2(p.alarm_threshold_3),
+            num2(p.alarm_threshold_4) + QLatin1Char(' ') + unitOf(k),
+            num2(p.twa_limit),
+            num2(p.stel_limit),
+            QString::number(r.word(r.block(k, offset::eventStelInterval))),
+        };
+        static const int offsets[11] = {0, 25, 55, 80, 110, 120, 130, 140, 155, 170, 185};
+        for (int i = 0; i < 11; ++i) {
+            // The range carries its unit after the field end, as in a measurement row.
+            const QString text = i == 7 ? num2(p.alarm_threshold_4) + QLatin1String("; ") + unitOf(k)
+                                        : values[i] + QLatin1Char(';');
+            f.append({B + offsets[i], S + i, text, values[i]});
+        }
+        writeRow(f, RowStyle::White);
+    }
+}

@@ -1,0 +1,94 @@
+// Archive report: the records of an archive file written as a plain-text,
+// CSV or xlsx report for the operator (one row per shown record, with a
+// header of status-code legend, channel table and column titles that is
+// repeated every 50 records).
+//
+// Text rows place each field at a fixed character position (padding with
+// spaces), then turn the ";" field ends into spaces (txt) or commas (csv).
+// xlsx rows put each field into its own cell; see xlsx_document.h.
+#pragma once
+
+#include "archive_records.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+class Command;
+class JobUi;
+class XlsxDocument;
+
+class ArchiveReport
+{
+    Q_DECLARE_TR_FUNCTIONS(ArchiveReport)
+public:
+    enum class Format { None, Txt, Csv, Xlsx };
+    // By the complete suffix of a file name (after the first dot), case-sensitive.
+    static Format formatOf(const QString &fileName);
+
+    ArchiveReport(Command &command, JobUi &ui);
+    ~ArchiveReport();
+
+    // Folder of the archive files (default: "log" beside the executable).
+    QString logFolder() const;
+    void setLogFolder(const QString &folder) { m_logFolder = folder; }
+
+    // Last bump test and production date of the detector (device time units),
+    // shown in the channel table and in settings rows.
+    void setting_data_bump_test(quint32 last_bump_test, quint32 production_date);
+
+    // Path of the report to write; set before an export.
+    QString file_archive_out;
+    // Path of the archive file last read.
+    QString file_archive_in;
+
+    // Exports the records of the archive download file whose time lies in
+    // [time_start, time_stop] (PC seconds, both inclusive). True when the
+    // export ran to its end; false when it was cancelled, could not start or
+    // the report could not be written (the operator has been told).
+    bool parce_archive(quint32 time_start, quint32 time_stop, quint16 channels, quint32 serial_number,
+                       int mode);
+    // Exports the whole synchronised archive file.
+    bool parce_archive_sync(quint16 channels, quint32 serial_number, int mode);
+
+    // Records passed to the row writers by the last export.
+    qint64 recordsWritten() const { return m_records; }
+
+private:
+    struct Field
+    {
+        int pos;       // character position in a text row
+        int col;       // 1-based xlsx column
+        QString text;  // text form, with its ";"
+        QString xlsx;  // xlsx form
+    };
+    enum class RowStyle { White, Red, Cyan, Green };
+
+    bool run(const QString &inputPath, bool filterByTime, quint32 time_start, quint32 time_stop,
+             quint16 channels, quint32 serial_number, int mode);
+    void content_archiv_to_file(int channels, quint32 serial_number, int mode, bool first);
+    void parce_archiv_to_file_log_type_1(const archive::Record &r, int channels, int mode);
+    void parce_archiv_to_file_log_type_2(const archive::Record &r, int channels, int mode);
+    void takeSnapshot(int channels);
+    void writeRow(const QVector<Field> &fields, RowStyle style);
+    void writeText(const QString &text);
+    QString recordTime(quint32 device_time, bool seconds) const;
+    QString unitOf(int k) const;
+    QString gasOf(int k) const;
+    void eventFields(QVector<Field> &f, const archive::Record &r, const QString &type, int channels) const;
+
+    Command &m_cmd;
+    JobUi &m_ui;
+    QString m_logFolder;
+    quint32 DataLastBumpTest = 0;
+    quint32 ProductionDate = 0;
+
+    Format m_format = Format::None;
+    QFile m_out;
+    std::unique_ptr<XlsxDocument> xlsx;
+    qint64 archive_line_number_xlsx = 1;
+    bool m_writeFailed = false;
+    qint64 m_records = 0;
+    archive::ChannelParam Event_log_chan_param[10];
+};
