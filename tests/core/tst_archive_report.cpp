@@ -215,11 +215,20 @@ void tst_archive_report::goldenXlsx()
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP("LibreOffice is not installed: the opens-without-repair check did not run");
+    // LibreOffice opens the workbook without repair and converts it to
+    // UTF-8 CSV; its own profile lives in the temporary folder.
     QProcess lo;
-    lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                       QStringLiteral("--outdir"), m_dir->filePath("lo"), out});
-    QVERIFY(lo.waitForFinished(120000));
-    QVERIFY(readAll(m_dir->filePath("lo/report.csv")).contains("Дата/Время:"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir->filePath("lohome"));
+    lo.setProcessEnvironment(env);
+    lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                       m_dir->filePath("lo"), out});
+    QVERIFY(lo.waitForFinished(180000));
+    const QString csv = QString::fromUtf8(readAll(m_dir->filePath("lo/report.csv")));
+    QVERIFY2(csv.contains(QStringLiteral("\nДата/Время:,Лог №:,Тип лога:,Статус прибора:,BUMP TEST:,1.CH4:")),
+             qPrintable(csv.left(400)));
+    QVERIFY(csv.contains(QStringLiteral("\n14-11-23 22:18:20,6,Измерение,FA3;,")));
 }
 
 void tst_archive_report::headerEveryFiftyRecords()
