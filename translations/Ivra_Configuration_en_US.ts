@@ -564,6 +564,43 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>ConfigFile</name>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation>File open error</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation>File write error</translation>
+    </message>
+    <message>
+        <source>Ошибка размера файла конфигурации</source>
+        <translation>Configuration file size error</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation>In progress...</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation>In progress,
+%1 seconds left</translation>
+    </message>
+    <message>
+        <source>Ошибка формата файла конфигурации</source>
+        <translation>Configuration file format error</translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>
@@ -1352,6 +1389,14 @@ settings</translation>
     <message>
         <source>Подключение...</source>
         <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Файл конфигурации</source>
+        <translation>Configuration file</translation>
+    </message>
+    <message>
+        <source>(*.txt)</source>
+        <translation>(*.txt)</translation>
     </message>
 </context>
 <context>

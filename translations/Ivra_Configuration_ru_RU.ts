@@ -560,6 +560,42 @@
     </message>
 </context>
 <context>
+    <name>ConfigFile</name>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка размера файла конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка формата файла конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>
@@ -1347,6 +1383,14 @@
     </message>
     <message>
         <source>Подключение...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

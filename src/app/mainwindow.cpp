@@ -6,8 +6,10 @@
 #include "authorizationwindow.h"
 #include "calibration.h"
 #include "command.h"
+#include "config_file.h"
 #include "connect_com_port.h"
 #include "devicesetting_1_window.h"
+#include "dialog_job_ui.h"
 #include "iofile.h"
 #include "measurewindow.h"
 
@@ -15,6 +17,8 @@
 #include <QThread>
 
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -602,8 +606,6 @@ void MainWindow::on_action_help_triggered()
 // is connected; the commands arrive with the connection.
 
 void MainWindow::on_action_reference_triggered() {}
-void MainWindow::on_pushButtonSaveConfigPC_clicked() {}
-void MainWindow::on_pushButtonLoadConfigDevice_clicked() {}
 void MainWindow::on_pushButtonBootloader_clicked() {}
 void MainWindow::on_pushButtonBootloader_Ble_clicked() {}
 
@@ -658,6 +660,45 @@ void MainWindow::on_pushButton_Read_Param_clicked()
     statusBar()->showMessage(tr("Идет передача данных..."));
     QCoreApplication::processEvents();
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+}
+
+// ---------------------------------------------------------------------------
+// Configuration files
+
+void MainWindow::on_pushButtonLoadConfigDevice_clicked()
+{
+    StopPolling(QString());
+    const QString name =
+        QFileDialog::getOpenFileName(this, tr("Файл конфигурации"), dir, tr("(*.txt)"));
+    if (name.isEmpty())
+        return;
+    dir = QFileInfo(name).absolutePath();
+    file_config_in = name;
+
+    // The detector is written only when the whole file reached the image.
+    DialogJobUi job(this);
+    ConfigFile config(Command::instance(), job);
+    config.file_config_in = file_config_in;
+    if (config.Read_config())
+        Write_All_Param_To_Device(0);
+    Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+}
+
+void MainWindow::on_pushButtonSaveConfigPC_clicked()
+{
+    StopPolling(QString());
+    const QString name = QFileDialog::getSaveFileName(this, tr("Файл конфигурации"),
+                                                      dir + QStringLiteral("//config.txt"), tr("(*.txt)"));
+    if (name.isEmpty())
+        return;
+    dir = QFileInfo(name).absolutePath();
+    file_config_out = name;
+
+    // The image as it is now: nothing is read from the detector first.
+    DialogJobUi job(this);
+    ConfigFile config(Command::instance(), job);
+    config.file_config_out = file_config_out;
+    config.Write_config();
 }
 
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
