@@ -1177,6 +1177,25 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation>File open error</translation>
+    </message>
+    <message>
+        <source>Файл прошивки пустой</source>
+        <translation>The firmware file is empty</translation>
+    </message>
+    <message>
+        <source>Файл прошивки не исправен</source>
+        <translation>The firmware file is damaged</translation>
+    </message>
+    <message>
+        <source>Файл прошивки больше, чем свободной памяти контроллера</source>
+        <translation>The firmware file is larger than the free memory of the controller</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>

@@ -1,0 +1,195 @@
+#include "firmware_file.h"
+
+#include "write_read_file.h"
+
+#include <QFile>
+
+namespace {
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A record line as written: a colon, then only hexadecimal digits, an even
+// number of them, then the line end (CR LF or LF; none on the last line).
+bool wellFormed(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() < 3 || line[0] != ':' || (line.size() - 1) % 2 != 0)
+        return false;
+    for (int i = 1; i < line.size(); ++i)
+        if (!isHexDigit(line[i]))
+            return false;
+    return true;
+}
+
+// The values an identity record carries: V from data bytes 0 and 1, W from
+// 4 and 5, least significant byte first; -1 where the record is too short.
+struct Identity
+{
+    bool found = false;
+    int v = -1;
+    int w = -1;
+};
+
+constexpr quint32 kIdentityMode0 = 0x08004C00;
+constexpr quint32 kIdentityMode1 = 0x08040000;
+constexpr quint32 kIdentity404 = 0x0802FC00;
+constexpr quint32 kIdentity404Mode0 = 0;
+
+} // namespace
+
+qint64 FirmwareFile::sizeLimit(quint16 device_code, int mode)
+{
+    switch (device_code) {
+    case 411:
+        return 108544;
+    case 404:
+        return mode == 2 ? 108544 : 172800;
+    case 405: case 412: case 420: case 421:
+        return 501760;
+    default:
+        return -1;
+    }
+}
+
+QString FirmwareFile::message(Check result)
+{
+    switch (result) {
+    case Check::Ok: return QString();
+    case Check::OpenError: return tr("Ошибка открытия файла");
+    case Check::Empty: return tr("Файл прошивки пустой");
+    case Check::Broken: return tr("Файл прошивки не исправен");
+    case Check::TooLarge: return tr("Файл прошивки больше, чем свободной памяти контроллера");
+    }
+    return QString();
+}
+
+FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code, int mode)
+{
+    FirmwareStateTransmit = mode;
+    state_fw = 0;
+    dataBytes = 0;
+    records = 0;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Check::OpenError;
+    if (file.size() == 0)
+        return Check::Empty;
+
+    // Identity candidates by address; which one counts depends on the mode
+    // the whole pass settles.
+    Identity atMode0, atMode1, at404, at404Mode0;
+    quint32 upper = 0;         // last extended linear address, shifted
+    int lastType = -1;
+    quint64 position = 0;
+    bool firstIsFlashStart = false;
+    for (;;) {
+        quint8 HexStr[kRecordSize] = {};
+        quint64 count_mas = 0;
+        bool tooLong = false;
+        const quint64 lineStart = position;
+        position = ReadFileLine(file, HexStr, count_mas, position, sizeof HexStr, &tooLong);
+        if (position == 0)
+            break;
+        // The raw line, to see what the decoding skips over.
+        file.seek(qint64(lineStart));
+        const QByteArray raw = file.read(qint64(position - lineStart));
+        if (tooLong || !wellFormed(raw) || count_mas < 5)
+            return Check::Broken;
+        const int length = HexStr[0];
+        if (length > kMaxData || count_mas != quint64(length) + 5)
+            return Check::Broken;
+        quint8 sum = 0;
+        for (quint64 i = 0; i < count_mas; ++i)
+            sum = quint8(sum + HexStr[i]);
+        if (sum != 0)
+            return Check::Broken;
+        // Nothing may follow the end record.
+        if (lastType == 1)
+            return Check::Broken;
+
+        ++records;
+        const quint16 address = quint16(HexStr[1] << 8 | HexStr[2]);
+        const int type = HexStr[3];
+        const quint8 *data = HexStr + 4;
+        lastType = type;
+
+        if (mode == 1) {
+            if (records == 1)
+                firstIsFlashStart = type == 4 && length == 2 && data[0] == 0x08 && data[1] == 0x00;
+            if (records == 2 && firstIsFlashStart)
+                FirmwareStateTransmit = address == 0 ? 0 : 1;
+            if (records == 26 && !firstIsFlashStart && device_code == 404 && type == 0 && length >= 4
+                && data[0] == 0x03 && data[1] == 0x32 && data[2] == 0x9C && data[3] == 0xA7)
+                FirmwareStateTransmit = 2;
+        }
+
+        if (type == 4) {
+            if (length != 2)
+                return Check::Broken;
+            upper = quint32(data[0] << 8 | data[1]) << 16;
+        } else if (type == 0) {
+            dataBytes += length;
+            const quint32 absolute = upper + address;
+            Identity id;
+            id.found = true;
+            if (length >= 2)
+                id.v = data[0] | data[1] << 8;
+            if (length >= 6)
+                id.w = data[4] | data[5] << 8;
+            if (absolute == kIdentityMode0)
+                atMode0 = id;
+            if (absolute == kIdentityMode1)
+                atMode1 = id;
+            if (absolute == kIdentity404)
+                at404 = id;
+            if (absolute == kIdentity404Mode0)
+                at404Mode0 = id;
+        }
+    }
+    if (lastType != 1)
+        return Check::Broken;
+
+    // The model check.
+    const int m = FirmwareStateTransmit;
+    const Identity &id = device_code == 404 ? (m == 0 ? at404Mode0 : at404) : (m == 0 ? atMode0 : atMode1);
+    bool accepted = false;
+    switch (device_code) {
+    case 404:
+        if (m == 0)
+            accepted = !id.found || id.v == 404;
+        else if (m == 1)
+            accepted = id.found && id.v == 404;
+        else
+            accepted = true;
+        break;
+    case 411:
+        accepted = true;
+        break;
+    case 412: case 405: case 420: case 421: {
+        const int w = device_code == 412 ? 3 : device_code == 405 ? 4 : 5;
+        accepted = id.found && (m == 0 ? (id.v == 999 || id.w == w) : id.v == device_code);
+        break;
+    }
+    case 406: case 999:
+        accepted = id.found;
+        break;
+    default:
+        accepted = false;
+        break;
+    }
+    if (!accepted)
+        return Check::Broken;
+    state_fw = 1;
+
+    const qint64 limit = sizeLimit(device_code, m);
+    if (limit >= 0 && dataBytes > limit)
+        return Check::TooLarge;
+    return Check::Ok;
+}

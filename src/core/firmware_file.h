@@ -1,0 +1,56 @@
+// Firmware images in Intel HEX form: the check a file passes before a single
+// block of it is sent to a detector. A wrong or damaged image flashed costs a
+// detector, so the whole file is read first: every record must be a colon
+// and an even number of hexadecimal digits, hold at most 16 data bytes and
+// add up to zero with its checksum; the image must carry the identity of the
+// connected model (where the model has one), end with an end-of-file record
+// and fit the model's free flash.
+//
+// The check also settles how the image is to be transferred. Mode 0 sends
+// the image bytes with function 14 to the bootloader, mode 1 the HEX records
+// themselves with function 15 to the running application, mode 2 is mode 0
+// for model 404. Asked for mode 1, a file that is a complete flash image
+// (its first record sets the upper address 0x0800 and its second starts at
+// address 0) is sent in mode 0, and a model 404 file whose 26th record
+// starts with 03 32 9C A7 in mode 2.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QtGlobal>
+
+class FirmwareFile
+{
+    Q_DECLARE_TR_FUNCTIONS(FirmwareFile)
+public:
+    enum class Check {
+        Ok,
+        OpenError, // "Ошибка открытия файла"
+        Empty,     // "Файл прошивки пустой"
+        Broken,    // "Файл прошивки не исправен"
+        TooLarge,  // "Файл прошивки больше, чем свободной памяти контроллера"
+    };
+
+    // Decoded bytes of one record at most: count, address (2), type, 16 data
+    // bytes, checksum.
+    static constexpr int kRecordSize = 21;
+    static constexpr int kMaxData = 16;
+
+    // Checks `path` for a detector of model `device_code`, asked for
+    // transfer mode `mode` (0 or 1). Fills the members below.
+    Check check(const QString &path, quint16 device_code, int mode);
+
+    // The message of a failed check ("" for Ok).
+    static QString message(Check result);
+
+    // Largest image, in data bytes, the model's flash takes in a mode; -1
+    // without a limit.
+    static qint64 sizeLimit(quint16 device_code, int mode);
+
+    // After check(): the transfer mode, whether the identity record was
+    // accepted, the data bytes of all data records and the record count.
+    int FirmwareStateTransmit = 1;
+    quint16 state_fw = 0;
+    qint64 dataBytes = 0;
+    int records = 0;
+};
