@@ -383,8 +383,27 @@ void tst_config_file::roundTripBetweenDetectors()
         QVERIFY(config.Write_config());
         QVERIFY(readAll(config.file_config_out) != savedA);  // the test means something
         config.file_config_in = file;
+        QElapsedTimer load;
+        load.start();
         QVERIFY(config.Read_config());
+        const qint64 loadMs = load.elapsed();
+        const QDateTime writeStart = QDateTime::currentDateTimeUtc();
+        QElapsedTimer write;
+        write.start();
         QVERIFY(cmd.Write_All_Param(false));
+        const qint64 writeMs = write.elapsed();
+        // Wire time of the writes: every byte both ways at 10 bits per byte.
+        qint64 wireBytes = 0;
+        int transactions = 0;
+        for (const SimLogEntry &e : simB.log()) {
+            if (e.time < writeStart.addMSecs(-5) || (e.kind != "RX" && e.kind != "TX"))
+                continue;
+            wireBytes += e.bytes.size();
+            transactions += e.kind == "RX";
+        }
+        qInfo("model %s %s: file load %lld ms; writes %lld ms for %d requests, %lld bytes, wire time %.1f ms",
+              qPrintable(model), qPrintable(layout), loadMs, writeMs, transactions, wireBytes,
+              wireBytes * 10 * 1000.0 / 115200);
     }
     QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
 
