@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qtbase5-dev libqt5serialport5-dev qttools5-dev qttools5-dev-tools
-  libxlsxwriter-dev libmodbus-dev
+  libxlsxwriter-dev zlib1g-dev libmodbus-dev
   fonts-croscore xvfb xauth
   python3 python3-openpyxl
   libreoffice-calc-nogui
