@@ -1,8 +1,8 @@
 #include "command.h"
 #include "mainwindow.h"
+#include "program_look.h"
 
 #include <QApplication>
-#include <QFont>
 
 int main(int argc, char *argv[])
 {
@@ -10,9 +10,7 @@ int main(int argc, char *argv[])
     QApplication::addLibraryPath(QStringLiteral("./plugins"));
     QApplication app(argc, argv);
 
-    // The forms place their widgets at fixed positions sized for Tinos 9 pt;
-    // the desktop's own font (family and size) would clip the button texts.
-    QApplication::setFont(QFont(QStringLiteral("Tinos"), 9));
+    applyProgramLook();
 
     // The one link to the detector and its device image, for the whole run.
     // It outlives the window, which says goodbye to the detector on closing.

@@ -3,6 +3,7 @@
 // of layout p0, base-unit floats of layout p1), entries held to what their
 // field can store, and refreshes that write nothing back.
 #include "devicesetting_1_window.h"
+#include "program_look.h"
 
 #include "command.h"
 #include "widget_lookup.h"
@@ -92,7 +93,11 @@ class TestDeviceSetting1 : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        applyProgramLook();
+    }
 
     void groupBoxSwitchesTheChannel_data()
     {

@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "iofile.h"
 #include "mainwindow.h"
+#include "program_look.h"
 
 #include "channel_bits.h"
 #include "command.h"
@@ -150,7 +151,11 @@ class TestDeviceSetting4 : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        applyProgramLook();
+    }
 
     // --- Rows by model, layout and sensor class ------------------------------
 

@@ -3,6 +3,7 @@
 // digital sensor that succeeds or reports its error bit, the bump test ended
 // by the detector, a failed write inside a confirmation, leaving the tab in
 // the middle of a procedure, and the calibration journal each leaves.
+#include "program_look.h"
 #include "calibration.h"
 #include "calibration_channel.h"
 #include "calibration_link.h"
@@ -99,6 +100,7 @@ class TestE2eCalibration : public QObject, protected MainWindowFixture
     }
 
 private slots:
+    void initTestCase() { applyProgramLook(); }
     void init() { sim = std::make_unique<SimProcess>(); }
     void cleanup() { closeWindow(); }
 
