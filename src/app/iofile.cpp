@@ -1,8 +1,9 @@
 #include "iofile.h"
 
 #include "globals.h"
+#include "program_folders.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -69,13 +70,15 @@ void SetSettingsFolder(const QString &folder) { g_settings_folder = folder; }
 
 QString SettingsFolder()
 {
-    return g_settings_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_settings_folder;
+    return g_settings_folder.isEmpty() ? ProgramFolders::data() : g_settings_folder;
 }
 
 bool FileLoad()
 {
     filename = SettingsFolder() + QStringLiteral("/ini");
 
+    // An installed program's data folder does not exist before its first start.
+    QDir().mkpath(SettingsFolder());
     QFile file(filename);
     // Opening for writing as well creates the file on the first start. A file
     // that exists but may not be written (installed read-only) is still read.

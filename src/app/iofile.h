@@ -10,8 +10,9 @@
 // Full path of the settings file, set by FileLoad and used by FileSave.
 extern QString filename;
 
-// Folder that holds the settings file. Empty (the default) means the folder of
-// the program's executable; tests point it at a temporary folder.
+// Folder that holds the settings file. Empty (the default) means the program's
+// data folder (ProgramFolders::data(): the executable's folder, or the user's
+// data folder for an installed program); tests point it at a temporary folder.
 void SetSettingsFolder(const QString &folder);
 QString SettingsFolder();
 

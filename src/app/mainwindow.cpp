@@ -12,6 +12,8 @@
 #include "dialog_job_ui.h"
 #include "iofile.h"
 #include "measurewindow.h"
+#include "program_folders.h"
+#include "reference.h"
 
 #include <QApplication>
 #include <QThread>
@@ -69,10 +71,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidgetModbusAddress->setCurrentIndex(1);
     ui->groupBoxAccessLevel->hide();
     ui->groupBoxDevice->hide();
-
-    // The About dialog is not part of the program yet; its menu entry stays
-    // disabled rather than do nothing.
-    ui->action_reference->setEnabled(false);
 
     FileLoad();
 
@@ -432,11 +430,14 @@ void MainWindow::on_tabWidget_currentChanged(int index)
 void MainWindow::SwitchLanguage(const QString &catalogue)
 {
     LanguageTrans = catalogue;
-    // The catalogue is looked up in the working directory first, then beside
-    // the program, so that starting it from another folder keeps the language.
-    // A missing catalogue leaves the Russian source texts.
-    if (!translator->load(LanguageTrans))
-        translator->load(LanguageTrans, QCoreApplication::applicationDirPath());
+    // The catalogue is looked up in the working directory first, then in the
+    // program's resource folder (beside the executable, or the installation's
+    // share folder), so that starting it from another folder keeps the
+    // language. A missing catalogue leaves the Russian source texts.
+    const bool loaded = translator->load(LanguageTrans)
+        || translator->load(LanguageTrans, ProgramFolders::resources());
+    qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
+                     << "- the menu reads" << ui->menu->title();
     // Installing again would list the translator twice; move it to the front.
     QCoreApplication::removeTranslator(translator);
     QCoreApplication::installTranslator(translator);
@@ -592,20 +593,34 @@ void MainWindow::on_action_connect_triggered()
     }
 }
 
+void MainWindow::on_action_reference_triggered()
+{
+    statusBar()->clearMessage();
+    ui->checkBoxAutoupdate->setChecked(false); // stops the refresh timer
+    QCoreApplication::processEvents();
+    Reference about(this);
+    about.exec();
+}
+
 void MainWindow::on_action_help_triggered()
 {
-    // The user manual lies beside the program; a missing file or viewer is
-    // not reported.
-    const QString manual = QCoreApplication::applicationDirPath()
-        + QStringLiteral("/Руководство пользователя Ivra Configuration 05.04.2022.pdf");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+    // The user manual lies in the program's resource folder and opens in the
+    // desktop's PDF viewer. A menu entry that silently does nothing looks
+    // broken, so a missing manual or viewer is said in the status bar.
+    statusBar()->clearMessage();
+    const QString manual = ProgramFolders::manual();
+    if (!QFileInfo::exists(manual)) {
+        statusBar()->showMessage(tr("Руководство пользователя не найдено: %1").arg(manual));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        statusBar()->showMessage(tr("Нет программы для просмотра руководства пользователя (PDF): %1").arg(manual));
 }
 
 // ---------------------------------------------------------------------------
 // Commands of a connected detector. Their widgets are hidden until a detector
 // is connected; the commands arrive with the connection.
 
-void MainWindow::on_action_reference_triggered() {}
 void MainWindow::on_pushButtonBootloader_clicked() {}
 void MainWindow::on_pushButtonBootloader_Ble_clicked() {}
 

@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "job_ui.h"
+#include "program_folders.h"
 #include "value_tables.h"
 #include "write_read_file.h"
 #include "xlsx_document.h"
@@ -49,7 +50,7 @@ ArchiveReport::~ArchiveReport() = default;
 
 QString ArchiveReport::logFolder() const
 {
-    return m_logFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/log") : m_logFolder;
+    return m_logFolder.isEmpty() ? ProgramFolders::data() + QStringLiteral("/log") : m_logFolder;
 }
 
 void ArchiveReport::setting_data_bump_test(quint32 last_bump_test, quint32 production_date)

@@ -30,7 +30,8 @@ public:
     ArchiveReport(Command &command, JobUi &ui);
     ~ArchiveReport();
 
-    // Folder of the archive files (default: "log" beside the executable).
+    // Folder of the archive files (default: "log" in the program's data
+    // folder, ProgramFolders::data()).
     QString logFolder() const;
     void setLogFolder(const QString &folder) { m_logFolder = folder; }
 

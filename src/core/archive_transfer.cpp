@@ -2,6 +2,7 @@
 
 #include "command.h"
 #include "job_ui.h"
+#include "program_folders.h"
 #include "write_read_file.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ int ArchiveTransfer::recordsPerRequest(quint16 record_size) const
 
 QString ArchiveTransfer::logFolder() const
 {
-    return m_logFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/log") : m_logFolder;
+    return m_logFolder.isEmpty() ? ProgramFolders::data() + QStringLiteral("/log") : m_logFolder;
 }
 
 void ArchiveTransfer::linkError(quint16 result, bool withCode)

@@ -54,7 +54,8 @@ public:
     // and 120-byte records, 16 for 168-byte records). 0 for a size of 0.
     int recordsPerRequest(quint16 record_size) const;
 
-    // The archive files' folder: `log` beside the executable unless set.
+    // The archive files' folder: `log` in the program's data folder unless
+    // set (ProgramFolders::data()).
     QString logFolder() const;
     void setLogFolder(const QString &folder) { m_logFolder = folder; }
 
