@@ -1417,6 +1417,14 @@ settings</translation>
         <source>(*.txt)</source>
         <translation>(*.txt)</translation>
     </message>
+    <message>
+        <source>Руководство пользователя не найдено: %1</source>
+        <translation>User manual not found: %1</translation>
+    </message>
+    <message>
+        <source>Нет программы для просмотра руководства пользователя (PDF): %1</source>
+        <translation>No program to view the user manual (PDF): %1</translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -1617,6 +1625,29 @@ settings</translation>
     <message>
         <source>Канал </source>
         <translation>Channel </translation>
+    </message>
+</context>
+<context>
+    <name>Reference</name>
+    <message>
+        <source>Справка</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Версия программы:</source>
+        <translation>Program version:</translation>
+    </message>
+    <message>
+        <source>Название программы:</source>
+        <translation>Program name:</translation>
+    </message>
+    <message>
+        <source>Дата обновления:</source>
+        <translation>Update date:</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

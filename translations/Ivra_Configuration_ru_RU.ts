@@ -1412,6 +1412,14 @@
         <source>(*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Руководство пользователя не найдено: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нет программы для просмотра руководства пользователя (PDF): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -1612,6 +1620,29 @@
     <message>
         <source>Канал </source>
         <translation>Канал </translation>
+    </message>
+</context>
+<context>
+    <name>Reference</name>
+    <message>
+        <source>Справка</source>
+        <translation type="unfinished">Справка</translation>
+    </message>
+    <message>
+        <source>Версия программы:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Название программы:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата обновления:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -436,12 +436,12 @@ void MainWindow::SwitchLanguage(const QString &catalogue)
     // language. A missing catalogue leaves the Russian source texts.
     const bool loaded = translator->load(LanguageTrans)
         || translator->load(LanguageTrans, ProgramFolders::resources());
-    qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
-                     << "- the menu reads" << ui->menu->title();
     // Installing again would list the translator twice; move it to the front.
     QCoreApplication::removeTranslator(translator);
     QCoreApplication::installTranslator(translator);
     ui->retranslateUi(this);
+    qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
+                     << "- the menu reads" << ui->menu->title();
     Update_Tab();
 }
 
