@@ -1,6 +1,6 @@
 // Builds the user manual PDF from its Markdown source: Qt's Markdown reader
 // into a QTextDocument, printed page by page (A4, 2 cm margins, page numbers)
-// into a QPdfWriter, in the program's font. Pictures are taken from the
+// into a QPdfWriter, in the program's font (Tinos, commands in Cousine). Pictures are taken from the
 // source's folder and shrunk to the text width; a picture that does not exist
 // (a window not made yet) is left out with a note on standard error, so the
 // manual builds from whatever pictures there are.
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -70,6 +71,28 @@ QStringList placePictures(QTextDocument &doc, const QString &folder)
     return missing;
 }
 
+// Sets the monospaced parts (commands, paths) in Cousine, the fixed-pitch
+// companion of Tinos, instead of whatever the platform takes for "monospace".
+void setCodeFont(QTextDocument &doc)
+{
+    const QString platformFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QTextCharFormat fixed;
+    fixed.setFontFamily(QStringLiteral("Cousine"));
+    fixed.setFontFamilies({QStringLiteral("Cousine")});
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            // The Markdown reader marks code with the platform's fixed font.
+            if (fragment.charFormat().fontFamily() != platformFixed)
+                continue;
+            QTextCursor cursor(&doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(fixed);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,6 +116,7 @@ int main(int argc, char **argv)
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("Tinos"), 11));
     doc.setMarkdown(QString::fromUtf8(file.readAll()));
+    setCodeFont(doc);
     for (const QString &name : placePictures(doc, QFileInfo(source).absolutePath()))
         err << "ivra-manual-pdf: picture " << name << " not there, left out\n";
 
