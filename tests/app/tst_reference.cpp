@@ -8,6 +8,7 @@
 #include "reference.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -68,10 +69,19 @@ void TestReference::aboutDialog()
     QAction *about = window->findChild<QAction *>(QStringLiteral("action_reference"));
     QVERIFY(about && about->isEnabled());
 
-    QString version, name, date, dialogTitle;
+    // The dialog does not wait on a running refresh: "Авто" is switched off
+    // and the status bar cleared before it shows.
+    child<QCheckBox>("checkBoxAutoupdate")->setChecked(true);
+    QVERIFY(window->RefreshTimer()->isActive());
+    window->statusBar()->showMessage(QStringLiteral("earlier message"));
+
+    QString version, name, date, dialogTitle, statusDuring;
+    bool refreshDuring = true;
     QStringList shown;
     ModalAnswerer answers([&](QWidget *dialog) {
         if (auto *reference = qobject_cast<Reference *>(dialog)) {
+            refreshDuring = window->RefreshTimer()->isActive();
+            statusDuring = status();
             version = child<QLabel>(reference, "label_program_version")->text();
             name = child<QLabel>(reference, "label_program_name")->text();
             date = child<QLabel>(reference, "label_program_update_date")->text();
@@ -87,6 +97,8 @@ void TestReference::aboutDialog()
     about->trigger();
 
     QCOMPARE(answers.count(), 1);
+    QVERIFY(!refreshDuring);
+    QCOMPARE(statusDuring, QString());
     QCOMPARE(dialogTitle, title);
     QCOMPARE(version, titleMatch.captured(1));
     QCOMPARE(name, QStringLiteral("Ivra Configuration"));
