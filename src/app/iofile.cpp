@@ -77,8 +77,10 @@ bool FileLoad()
 {
     filename = SettingsFolder() + QStringLiteral("/ini");
 
-    // An installed program's data folder does not exist before its first start.
-    QDir().mkpath(SettingsFolder());
+    // An installed program's folder in the user's data folder does not exist
+    // before its first start. Any other folder is used as it is.
+    if (g_settings_folder.isEmpty() && ProgramFolders::installed())
+        QDir().mkpath(SettingsFolder());
     QFile file(filename);
     // Opening for writing as well creates the file on the first start. A file
     // that exists but may not be written (installed read-only) is still read.
