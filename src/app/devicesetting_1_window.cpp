@@ -1,6 +1,7 @@
 #include "devicesetting_1_window.h"
 #include "ui_devicesetting_1_window.h"
 
+#include "channel_value_edits.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "value_tables.h"
@@ -9,6 +10,8 @@
 #include <cfloat>
 #include <cmath>
 #include <vector>
+
+using ChannelValueEdits::shown;
 
 namespace {
 
@@ -20,41 +23,6 @@ constexpr quint32 CircuitChangedBit = 1u << 2;
 // A divisor taken from the image: a record whose decimals were never
 // computed holds 0, which must not divide anything.
 double divisor(quint16 value) { return value ? double(value) : 1.0; }
-
-// A register count for a value entered in the displayed unit: rounded to
-// the nearest integer (ties to even) and held to 0..max, since the field
-// cannot store more; *clamped tells whether it had to be held.
-quint16 toCount(double counts, double max, bool *clamped)
-{
-    double r = std::nearbyint(counts);
-    *clamped = false;
-    if (std::isnan(r) || r < 0) {
-        r = 0;
-        *clamped = true;
-    } else if (r > max) {
-        r = max;
-        *clamped = true;
-    }
-    return quint16(r);
-}
-
-// A base-unit float for a value entered in the displayed unit, held to what
-// a single-precision field can store.
-float toBaseValue(double value, double factor, bool *clamped)
-{
-    double v = factor != 0.0 && std::isfinite(factor) ? value / factor : value;
-    *clamped = false;
-    if (std::isnan(v)) {
-        v = 0;
-        *clamped = true;
-    } else if (std::fabs(v) > double(FLT_MAX)) {
-        v = std::copysign(double(FLT_MAX), v);
-        *clamped = true;
-    }
-    return float(v);
-}
-
-double shown(double value) { return std::isfinite(value) ? value : 0.0; }
 
 } // namespace
 
@@ -197,32 +165,9 @@ void DeviceSetting_1_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
         fmt = cmd.p1.channel[channel].display_format;
         sensorConfig = cmd.p1.channel[channel].sensor_config;
     }
-    const int t = (fmt >> 2) & 3;       // base unit
-    const int aux = (sensorConfig >> 3) & 3;
-
     // Which consecutive units the sensor class allows.
-    int first = 0, last = 1;
-    if (fmt & 0x1000) {
-        first = 1;
-        last = t == 1 ? 1 : 3;
-    } else if (fmt & 0x0800) {
-        if (t == 1) {
-            first = last = 1;
-        } else if (t >= 2) {
-            first = 1;
-            last = 3;
-        } else {
-            first = 0;
-            last = aux ? 3 : 0;
-        }
-    } else if (fmt & 0x0400) {
-        first = 0;
-        last = 1;
-    } else if (fmt & 0x0200) {
-        first = last = 3;
-    } else if (t >= 2) {
-        first = last = t;
-    }
+    const ChannelValueEdits::UnitRange units = ChannelValueEdits::displayedUnits(fmt, sensorConfig);
+    const int first = units.first, last = units.last;
 
     const bool restore = updating;
     updating = true;
@@ -275,39 +220,18 @@ void DeviceSetting_1_Window::storeThreshold(int number, QDoubleSpinBox *box, dou
 {
     if (updating || !layoutKnown())
         return;
-    Command &cmd = Command::instance();
-    bool clamped = false;
-    if (cmd.protocol_version == 0) {
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        quint16 &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        // Bits 0-14 hold the count, bit 15 the direction, which stays.
-        const quint16 count = toCount(value / raw_factor, ThresholdCountMax, &clamped);
-        field = quint16((field & ThresholdFalling) | count);
-        if (clamped)
-            showValue(box, count * raw_factor);
-    } else {
-        ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        float &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        field = toBaseValue(value, conversion_factor, &clamped);
-        if (clamped)
-            showValue(box, shown(field * conversion_factor));
-    }
+    const auto stored = ChannelValueEdits::storeThreshold(channel, number, value, raw_factor, conversion_factor);
+    if (stored.clamped)
+        showValue(box, stored.shows);
 }
 
 void DeviceSetting_1_Window::storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value)
 {
     if (updating || !layoutKnown())
         return;
-    bool clamped = false;
-    if (Command::instance().protocol_version == 0) {
-        countP0 = toCount(value / raw_factor, 65535.0, &clamped);
-        if (clamped)
-            showValue(box, countP0 * raw_factor);
-    } else {
-        valueP1 = toBaseValue(value, conversion_factor, &clamped);
-        if (clamped)
-            showValue(box, shown(valueP1 * conversion_factor));
-    }
+    const auto stored = ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor);
+    if (stored.clamped)
+        showValue(box, stored.shows);
 }
 
 void DeviceSetting_1_Window::on_doubleSpinBoxLim_1_valueChanged(double value)
@@ -381,16 +305,7 @@ void DeviceSetting_1_Window::storeDirection(int number, QCheckBox *box, int stat
     box->setText(state ? tr("Возр.") : tr("Убыв."));
     if (updating || !layoutKnown())
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        quint16 &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        field = state ? quint16(field & ~ThresholdFalling) : quint16(field | ThresholdFalling);
-    } else {
-        quint32 &flags = cmd.p1.channel[channel].channel_flags;
-        const quint32 bit = 1u << (9 + number);
-        flags = state ? (flags & ~bit) : (flags | bit);
-    }
+    ChannelValueEdits::storeDirection(channel, number, state != 0);
 }
 
 void DeviceSetting_1_Window::on_checkBoxLim1IncDec_stateChanged(int state)

@@ -2,30 +2,30 @@
 #include "ui_devicesetting_4_window.h"
 
 #include "channel_bits.h"
+#include "channel_value_edits.h"
 #include "command.h"
-#include "globals.h"
-#include "mainwindow.h"
+#include "page_commands.h"
 #include "value_tables.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QStatusBar>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
 using namespace ChannelBits;
+using ChannelValueEdits::shown;
+using ChannelValueEdits::toBaseValue;
+using ChannelValueEdits::fieldText;
+using ChannelValueEdits::setFieldText;
 
 namespace {
 
 // A divisor taken from the image: a record whose decimals were never
 // computed holds 0, which must not divide anything.
 double divisor(quint16 value) { return value ? double(value) : 1.0; }
-
-double shown(double value) { return std::isfinite(value) ? value : 0.0; }
 
 // A whole number for an integer field of `lo`..`hi`: held to the field
 // instead of wrapping; *clamped tells whether it had to be held.
@@ -45,48 +45,6 @@ long clampTo(double value, double lo, double hi, bool *clamped)
         return long(hi);
     }
     return long(value);
-}
-
-// A base-unit float for a value entered in the displayed unit, held to what
-// a single-precision field can store.
-float toBaseValue(double value, double factor, bool *clamped)
-{
-    double v = factor != 0.0 && std::isfinite(factor) ? value / factor : value;
-    *clamped = false;
-    if (std::isnan(v)) {
-        v = 0;
-        *clamped = true;
-    } else if (std::fabs(v) > double(FLT_MAX)) {
-        v = std::copysign(double(FLT_MAX), v);
-        *clamped = true;
-    }
-    return float(v);
-}
-
-// Text of a fixed-size field: its bytes as UTF-8 up to the first zero byte,
-// never beyond the field.
-template <std::size_t N>
-QString fieldText(const char (&field)[N])
-{
-    return QString::fromUtf8(field, int(qstrnlen(field, N)));
-}
-
-// Stores the UTF-8 bytes of `text` into a fixed-size field, zero-filled; a
-// character that would not fit whole is left out rather than cut in two.
-template <std::size_t N>
-void setFieldText(char (&field)[N], const QString &text)
-{
-    std::memset(field, 0, N);
-    int used = 0;
-    for (int i = 0; i < text.size();) {
-        const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray bytes = text.mid(i, len).toUtf8();
-        if (used + bytes.size() > int(N))
-            break;
-        std::memcpy(field + used, bytes.constData(), size_t(bytes.size()));
-        used += bytes.size();
-        i += len;
-    }
 }
 
 // Configuration types the type selector offers: the text, the class bit of
@@ -504,41 +462,10 @@ void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
         flags = cmd.p1.channel[channel].channel_flags;
     }
     const int t = unitBase(fmt);
-    const int aux = (config >> 3) & 3;
-
-    // Displayed units the sensor class allows.
-    int first = 0, last = 1;
-    if (fmt & ClassCatalytic) {
-        first = 1;
-        last = t == 1 ? 1 : 3;
-    } else if (fmt & ClassOptical) {
-        if (t == 1) {
-            first = last = 1;
-        } else if (t >= 2) {
-            first = 1;
-            last = 3;
-        } else {
-            first = 0;
-            last = aux ? 3 : 0;
-        }
-    } else if (fmt & ClassPid) {
-        first = 0;
-        last = 1;
-    } else if (fmt & ClassOxygen) {
-        first = last = 3;
-    } else if (t >= 2) {
-        first = last = t;
-    }
-    // Base units the sensor class allows.
-    int mainFirst = 0, mainLast = 3;
-    if (fmt & ClassCatalytic) {
-        mainFirst = 1;
-    } else if (fmt & ClassOptical) {
-    } else if (fmt & ClassPid) {
-        mainLast = 0;
-    } else if (fmt & ClassOxygen) {
-        mainFirst = 3;
-    }
+    const ChannelValueEdits::UnitRange shownUnits = ChannelValueEdits::displayedUnits(fmt, config);
+    const ChannelValueEdits::UnitRange baseUnits = ChannelValueEdits::mainUnits(fmt);
+    const int first = shownUnits.first, last = shownUnits.last;
+    const int mainFirst = baseUnits.first, mainLast = baseUnits.last;
 
     const bool restore = updating;
     updating = true;
@@ -965,14 +892,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxNumFormulaGas_valueChanged(double v
 
 void DeviceSetting_4_Window::storeFixedPoint(float &field, double value)
 {
-    if (Command::instance().protocol_version == 0) {
-        // The detector keeps hundredths in a 16-bit register.
-        bool clamped = false;
-        const long count = clampTo(std::trunc((value + 0.005) * 100.0), 0, 65535, &clamped);
-        field = float(count / 100.0);
-    } else {
-        field = float(value);
-    }
+    field = ChannelValueEdits::unitCoefficient(Command::instance().protocol_version, value);
 }
 
 void DeviceSetting_4_Window::partialRefresh()
@@ -1258,24 +1178,10 @@ void DeviceSetting_4_Window::on_pushButton_clicked()
 {
     if (updating)
         return;
-    // Like every command that talks to the detector: stop the automatic
-    // refresh and say that a transfer runs.
-    QStatusBar *status = MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr;
-    if (MainWindow_ptr) {
-        if (auto *autoRefresh = MainWindow_ptr->findChild<QCheckBox *>(QStringLiteral("checkBoxAutoupdate")))
-            autoRefresh->setChecked(false);
-        status->showMessage(tr("Идет передача данных..."));
-    }
-    QCoreApplication::processEvents();
+    PageCommands::begin();
     Command &cmd = Command::instance();
-    if (!cmd.Write_Param_one_chan()) {
-        if (status)
-            status->showMessage(tr("Ошибка обмена данными"));
-        QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"), QMessageBox::Ok);
+    if (!PageCommands::finish(this, cmd.Write_Param_one_chan()))
         return;
-    }
-    if (status)
-        status->showMessage(tr("Успешная передача данных"));
     UpdateParam(quint16(cmd.current_channel));
 }
 
@@ -1296,39 +1202,19 @@ void DeviceSetting_4_Window::storeCount(quint16 &countP0, float &valueP1, QDoubl
 {
     if (updating || !layoutKnown())
         return;
-    bool clamped = false;
-    if (Command::instance().protocol_version == 0) {
-        countP0 = quint16(clampTo(std::nearbyint(value / raw_factor), 0, maxCount, &clamped));
-        if (clamped)
-            showValue(box, countP0 * raw_factor);
-    } else {
-        valueP1 = toBaseValue(value, conversion_factor, &clamped);
-        if (clamped)
-            showValue(box, shown(valueP1 * conversion_factor));
-    }
+    const auto stored =
+        ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor, maxCount);
+    if (stored.clamped)
+        showValue(box, stored.shows);
 }
 
 void DeviceSetting_4_Window::storeThreshold(int number, QDoubleSpinBox *box, double value)
 {
     if (updating || !layoutKnown())
         return;
-    Command &cmd = Command::instance();
-    bool clamped = false;
-    if (cmd.protocol_version == 0) {
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        quint16 &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        // Bits 0-14 hold the count, bit 15 the direction, which stays.
-        const long count = clampTo(std::nearbyint(value / raw_factor), 0, ThresholdCountP0, &clamped);
-        field = quint16((field & ThresholdFallingP0) | count);
-        if (clamped)
-            showValue(box, count * raw_factor);
-    } else {
-        ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        float &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        field = toBaseValue(value, conversion_factor, &clamped);
-        if (clamped)
-            showValue(box, shown(field * conversion_factor));
-    }
+    const auto stored = ChannelValueEdits::storeThreshold(channel, number, value, raw_factor, conversion_factor);
+    if (stored.clamped)
+        showValue(box, stored.shows);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxLim_1_valueChanged(double value)
@@ -1363,14 +1249,7 @@ void DeviceSetting_4_Window::storeDirection(int number, QCheckBox *box, int stat
     box->setText(state ? tr(rising[number - 1]) : tr(falling[number - 1]));
     if (!layoutKnown())
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        quint16 &field = number == 1 ? ch.alarm_threshold_1 : number == 2 ? ch.alarm_threshold_2 : ch.alarm_threshold_3;
-        field = state ? quint16(field & ~ThresholdFallingP0) : quint16(field | ThresholdFallingP0);
-    } else {
-        setFlag(FlagFallingThreshold1 << (number - 1), state == 0);
-    }
+    ChannelValueEdits::storeDirection(channel, number, state != 0);
 }
 
 void DeviceSetting_4_Window::on_checkBoxLim1IncDec_stateChanged(int state)

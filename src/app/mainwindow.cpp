@@ -9,6 +9,9 @@
 #include "config_file.h"
 #include "connect_com_port.h"
 #include "devicesetting_1_window.h"
+#include "devicesetting_2_window.h"
+#include "devicesettingallwindow.h"
+#include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
 #include "iofile.h"
 #include "measurewindow.h"
@@ -107,6 +110,10 @@ MainWindow::~MainWindow()
     calibration = nullptr;
     for (DeviceSetting_1_Window *&page : devicesettingall_1_Array)
         page = nullptr;
+    for (DeviceSetting_2_Window *&page : devicesettingall_2_Array)
+        page = nullptr;
+    devicesettingallcreator = nullptr;
+    devicesettingallcreator_1 = nullptr;
     delete ui;
     delete timer_calib;
     delete timer;
@@ -164,11 +171,12 @@ void MainWindow::RecreatePages(bool withDevice)
         page->deleteLater();
     };
 
-    // Per-channel pages of "Сенсоры" (tab 1). The "Обслуживание" pages (tab 3)
-    // are not part of the program yet: their stacks keep their empty page.
+    // Per-channel pages of "Сенсоры" (tab 1) and "Обслуживание" (tab 3).
     for (int k = 0; k < 10; ++k) {
         release(devicesettingall_1_Array[k]);
         devicesettingall_1_Array[k] = nullptr;
+        release(devicesettingall_2_Array[k]);
+        devicesettingall_2_Array[k] = nullptr;
         stacks_1[k]->hide();
         stacks_2[k]->hide();
     }
@@ -187,7 +195,11 @@ void MainWindow::RecreatePages(bool withDevice)
         stacks_1[k]->show();
         stacks_1[k]->insertWidget(0, page);
         stacks_1[k]->setCurrentIndex(0);
+        auto *service = new DeviceSetting_2_Window(this, quint16(k));
+        devicesettingall_2_Array[k] = service;
         stacks_2[k]->show();
+        stacks_2[k]->insertWidget(0, service);
+        stacks_2[k]->setCurrentIndex(0);
     }
 
     measure_0 = new MeasureWindow(this);
@@ -206,6 +218,17 @@ void MainWindow::ApplyAccount()
     // for the production account only.
     while (ui->tabWidget->count() > 5)
         ui->tabWidget->removeTab(ui->tabWidget->count() - 1);
+    // The containers of an earlier look go once control is back in the
+    // event loop, as the other pages do.
+    for (QDialog *container : {static_cast<QDialog *>(devicesettingallcreator),
+                               static_cast<QDialog *>(devicesettingallcreator_1)}) {
+        if (container) {
+            container->hide();
+            container->deleteLater();
+        }
+    }
+    devicesettingallcreator = nullptr;
+    devicesettingallcreator_1 = nullptr;
     ui->spinBoxModbusAddress->hide();
 
     if (name == login_user) {
@@ -219,6 +242,10 @@ void MainWindow::ApplyAccount()
     } else if (name == login_creator) {
         ui->spinBoxModbusAddress->show();
         ui->tabWidget->setTabEnabled(3, true);
+        devicesettingallcreator = new DeviceSettingAllWindow(this);
+        ui->tabWidget->insertTab(5, devicesettingallcreator, tr("Общие параметры"));
+        devicesettingallcreator_1 = new DeviceSettingAllWindow_1(this);
+        ui->tabWidget->insertTab(6, devicesettingallcreator_1, tr("Общие параметры_1"));
         ui->pushButtonSaveFactorySettings->show();
         ui->pushButtonReadFactorySettings->show();
     }
@@ -337,9 +364,22 @@ void MainWindow::UpdateTabPages(unsigned char tab)
         if (calibration)
             calibration->UpdateParam();
         break;
+    case 3:
+        for (int k = 0; k < qBound(0, int(cmd.channel_count), 10); ++k) {
+            if (devicesettingall_2_Array[k])
+                devicesettingall_2_Array[k]->UpdateParam(quint16(k));
+        }
+        break;
+    case 5:
+        if (devicesettingallcreator)
+            devicesettingallcreator->UpdateParam();
+        break;
+    case 6:
+        if (devicesettingallcreator_1)
+            devicesettingallcreator_1->UpdateParam();
+        break;
     default:
-        // The service, archive and production pages are not
-        // part of the program yet; their tabs show nothing to redraw.
+        // The archive page is not part of the program yet.
         break;
     }
 }
@@ -645,8 +685,7 @@ void MainWindow::ReportExchangeError()
 
 void MainWindow::on_pushButton_Save_Param_clicked()
 {
-    // The production tabs keep edits in their tables until a save takes
-    // them into the device image; those pages are not part of the program yet.
+    TakeTableEdits(true);
     StopPolling(tr("Идет передача данных..."));
 
     // Clock (first protocol), the account's writes, then the commit; nothing
@@ -735,7 +774,22 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
 }
 
-void MainWindow::on_pushButtonSaveFactorySettings_clicked() { Write_All_Param_To_Device(1); }
+void MainWindow::TakeTableEdits(bool navigationToo)
+{
+    // The production tabs keep their tables' edits in the cells until a
+    // save takes them into the device image.
+    const int tab = ui->tabWidget->currentIndex();
+    if (tab == 5 && devicesettingallcreator)
+        devicesettingallcreator->UpdateTable();
+    else if (tab == 6 && navigationToo && devicesettingallcreator_1)
+        devicesettingallcreator_1->UpdateTable();
+}
+
+void MainWindow::on_pushButtonSaveFactorySettings_clicked()
+{
+    TakeTableEdits(false);
+    Write_All_Param_To_Device(1);
+}
 
 void MainWindow::on_pushButton_TurnOffDevice_clicked()
 {

@@ -251,6 +251,18 @@ public:
     // Writes channel current_channel's parameter blocks, commits them and
     // reads them back (both layouts). True on success.
     bool Write_Param_one_chan();
+    // Writes the correction tables of channel current_channel (temperature
+    // and span tables; on layout p1 also the zero-temperature table), then
+    // the commit register, which is sent even after a failed table write.
+    // True when both writes succeeded; under another layout only the commit
+    // is sent. A current_channel outside 0..9 sends nothing and fails.
+    bool Write_Tables_one_chan();
+    // Immediate device-level writes of the device options page: the buzzer
+    // setting (sound_pwm, register 0x0200) and the reference temperature of
+    // the built-in sensor (temp_sensor_calib_value, register 0x0256).
+    // Each returns the transaction result.
+    quint16 Write_Sound_Pwm();
+    quint16 Write_Temp_Sensor_Calib();
     // Sets (on) or clears (off) the FID switch of every channel that has a
     // PID sensor and writes its flags to the detector. Returns the OR of the
     // writes' results (2 when nothing was written or nothing failed).

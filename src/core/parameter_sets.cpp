@@ -265,6 +265,24 @@ bool Command::Write_Param_one_chan()
     return true;
 }
 
+bool Command::Write_Tables_one_chan()
+{
+    const int c = current_channel;
+    if (c < 0 || c > 9)
+        return false;
+    quint16 e = Ok;
+    if (protocol_version == 0)
+        e = Transmit_command(Write16, quint8(c), 0x0128, 40);
+    else if (protocol_version == 1)
+        e = Transmit_command(Write16, quint8(c), 0x0150, 60);
+    e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
+    return !anyFailed(e);
+}
+
+quint16 Command::Write_Sound_Pwm() { return Transmit_command(Write16, DevicePage, 0x0200, 1); }
+
+quint16 Command::Write_Temp_Sensor_Calib() { return Transmit_command(Write16, DevicePage, 0x0256, 1); }
+
 quint16 Command::Turn_on_FID(bool on)
 {
     quint16 result = Ok;

@@ -1,0 +1,330 @@
+#include "devicesetting_2_window.h"
+#include "ui_devicesetting_2_window.h"
+
+#include "channel_bits.h"
+#include "channel_value_edits.h"
+#include "command.h"
+#include "measurewindowconcentration.h"
+#include "value_tables.h"
+
+#include <QKeyEvent>
+
+using namespace ChannelBits;
+using ChannelValueEdits::shown;
+
+namespace {
+
+// A divisor taken from the image: a record whose decimals were never
+// computed holds 0, which must not divide anything.
+double divisor(quint16 value) { return value ? double(value) : 1.0; }
+
+bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
+
+} // namespace
+
+DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short channel)
+    : QDialog(parent), ui(new Ui::DeviceSetting_2_Window), channel(channel)
+{
+    ui->setupUi(this);
+    full_refresh = 1;
+    // The sensor name and the base unit are set on the production page, not here.
+    for (QWidget *w : {static_cast<QWidget *>(ui->label_36), static_cast<QWidget *>(ui->lineEditSensorName),
+                       static_cast<QWidget *>(ui->label_34), static_cast<QWidget *>(ui->comboBoxDiscreteness_2),
+                       static_cast<QWidget *>(ui->label_33), static_cast<QWidget *>(ui->comboBoxUnitMeas_2)})
+        w->hide();
+    // The only channel of a single-channel detector cannot be switched off.
+    if (singleChannelModel(Command::instance().device_code))
+        ui->ParamSensgroupBox->setCheckable(false);
+
+    updating = true;
+    for (int i = 0; i < 3; ++i) {
+        ui->comboBoxDiscreteness->addItem(QLatin1String(Discretiness_mas[i]));
+        ui->comboBoxDiscreteness_2->addItem(QLatin1String(Discretiness_mas[i]));
+    }
+    updating = false;
+
+    UpdateParam(channel);
+}
+
+DeviceSetting_2_Window::~DeviceSetting_2_Window()
+{
+    delete ui;
+}
+
+bool DeviceSetting_2_Window::layoutKnown() const
+{
+    const qint16 version = Command::instance().protocol_version;
+    return (version == 0 || version == 1) && channel <= 9;
+}
+
+void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
+{
+    if (channel > 9)
+        return;
+    this->channel = channel;
+    Command &cmd = Command::instance();
+    const bool p0 = cmd.protocol_version == 0;
+    const bool p1 = cmd.protocol_version == 1;
+    const bool restore = updating;
+    updating = true;
+
+    quint16 fmt = 0;
+    double maximum = 0;
+    QDoubleSpinBox *const coefficients[] = {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff};
+    if (p0) {
+        fmt = cmd.p0.channel[channel].display_format;
+        maximum = 65535.0 / divisor(cmd.p0.channel[channel].discreteness_display);
+        for (QDoubleSpinBox *box : coefficients)
+            box->setDecimals(2);
+    } else if (p1) {
+        fmt = cmd.p1.channel[channel].display_format;
+        maximum = 99999.0 / divisor(cmd.p1.channel[channel].discreteness_display);
+        for (QDoubleSpinBox *box : coefficients)
+            box->setDecimals(5);
+    }
+    conversion_factor = cmd.UpdateConversionFactor(channel);
+    if (p0)
+        raw_factor = conversion_factor / divisor(cmd.p0.channel[channel].discreteness_base);
+    UpdatecomboBoxUnitMeas(channel);
+
+    // Which rows the sensor class needs: the %LEL coefficient for a
+    // catalytic or infrared sensor, nothing about units for oxygen, the
+    // mg/m3 coefficient otherwise.
+    QWidget *const displayRows[] = {ui->label_17, ui->comboBoxDiscreteness, ui->label_18, ui->comboBoxUnitMeas};
+    QWidget *const weightRow[] = {ui->label_38, ui->doubleSpinBoxMolecularWeight};
+    QWidget *const lelRow[] = {ui->label_39, ui->doubleSpinBoxLELCoeff};
+    for (QWidget *w : displayRows)
+        w->show();
+    for (QWidget *w : weightRow)
+        w->hide();
+    for (QWidget *w : lelRow)
+        w->hide();
+    if (fmt & (ClassOptical | ClassCatalytic)) {
+        for (QWidget *w : lelRow)
+            w->show();
+    } else if (fmt & ClassOxygen) {
+        for (QWidget *w : displayRows)
+            w->hide();
+    } else {
+        for (QWidget *w : weightRow)
+            w->show();
+    }
+
+    const int decimals = decimalsShown(fmt);
+    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
+    for (QDoubleSpinBox *box : {ui->doubleSpinBoxLim_4, ui->doubleSpinBoxHist_1}) {
+        box->setDecimals(decimals);
+        box->setMaximum(maximum);
+        box->setSuffix(suffix);
+    }
+    ui->comboBoxDiscreteness->setCurrentIndex(decimals);
+    ui->comboBoxDiscreteness_2->setCurrentIndex(decimalsBase(fmt));
+
+    if (p0 || p1) {
+        ui->ParamSensgroupBox->setTitle(channelGasFormula(channel) + QStringLiteral(" ") + tr("Параметры"));
+    }
+    if (p0) {
+        const ChannelRecordP0 &ch = cmd.p0.channel[channel];
+        ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
+        ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
+        ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
+        ui->doubleSpinBoxLim_4->setValue(ch.alarm_threshold_4 * raw_factor);
+        ui->doubleSpinBoxHist_1->setValue(ch.hysteresis * raw_factor);
+        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
+        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
+        if (full_refresh) {
+            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
+            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
+        }
+    } else if (p1) {
+        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
+        ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
+        ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
+        ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
+        ui->doubleSpinBoxLim_4->setValue(shown(ch.alarm_threshold_4 * conversion_factor));
+        ui->doubleSpinBoxHist_1->setValue(shown(ch.hysteresis * conversion_factor));
+        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
+        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
+        if (full_refresh) {
+            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
+            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
+        }
+    }
+    updating = restore;
+}
+
+void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
+{
+    const Command &cmd = Command::instance();
+    quint16 fmt = 0;
+    quint16 config = 0;
+    if (channel <= 9 && cmd.protocol_version == 0) {
+        fmt = cmd.p0.channel[channel].display_format;
+        config = cmd.p0.channel[channel].sensor_config;
+    } else if (channel <= 9 && cmd.protocol_version == 1) {
+        fmt = cmd.p1.channel[channel].display_format;
+        config = cmd.p1.channel[channel].sensor_config;
+    }
+    const ChannelValueEdits::UnitRange shownUnits = ChannelValueEdits::displayedUnits(fmt, config);
+    const ChannelValueEdits::UnitRange baseUnits = ChannelValueEdits::mainUnits(fmt);
+
+    const bool restore = updating;
+    updating = true;
+    const auto fill = [](QComboBox *box, ChannelValueEdits::UnitRange units, int current) {
+        box->clear();
+        for (int i = units.first; i <= units.last; ++i)
+            box->addItem(QLatin1String(UnitMeasure[i]));
+        const int index = current - units.first;
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    };
+    display_unit_base = quint16(shownUnits.first);
+    main_unit_base = quint16(baseUnits.first);
+    fill(ui->comboBoxUnitMeas, shownUnits, unitShown(fmt));
+    fill(ui->comboBoxUnitMeas_2, baseUnits, unitBase(fmt));
+    updating = restore;
+}
+
+void DeviceSetting_2_Window::on_lineEditMolecularForm_textEdited(const QString &text)
+{
+    if (updating || !layoutKnown())
+        return;
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        ChannelValueEdits::setFieldText(cmd.p0.channel[channel].gas_formula, text);
+    else
+        ChannelValueEdits::setFieldText(cmd.p1.channel[channel].gas_formula, text);
+}
+
+void DeviceSetting_2_Window::storeCoefficient(float &fieldP0, float &fieldP1, double value)
+{
+    if (updating || !layoutKnown())
+        return;
+    const qint16 layout = Command::instance().protocol_version;
+    (layout == 0 ? fieldP0 : fieldP1) = ChannelValueEdits::unitCoefficient(layout, value);
+    // Redraw what the new coefficient changes, without rewriting the box
+    // being typed in.
+    full_refresh = 0;
+    UpdateParam(channel);
+    full_refresh = 1;
+}
+
+void DeviceSetting_2_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double value)
+{
+    if (channel > 9)
+        return;
+    Command &cmd = Command::instance();
+    storeCoefficient(cmd.p0.channel[channel].molecular_weight, cmd.p1.channel[channel].molecular_weight, value);
+}
+
+void DeviceSetting_2_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
+{
+    if (channel > 9)
+        return;
+    Command &cmd = Command::instance();
+    storeCoefficient(cmd.p0.channel[channel].lel_coefficient, cmd.p1.channel[channel].lel_coefficient, value);
+}
+
+void DeviceSetting_2_Window::showValue(QDoubleSpinBox *box, double value)
+{
+    const bool restore = updating;
+    updating = true;
+    box->setValue(value);
+    updating = restore;
+}
+
+void DeviceSetting_2_Window::storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value)
+{
+    if (updating || !layoutKnown())
+        return;
+    const auto stored = ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor);
+    if (stored.clamped)
+        showValue(box, stored.shows);
+}
+
+void DeviceSetting_2_Window::on_doubleSpinBoxLim_4_valueChanged(double value)
+{
+    if (channel > 9)
+        return;
+    Command &cmd = Command::instance();
+    storeCount(cmd.p0.channel[channel].alarm_threshold_4, cmd.p1.channel[channel].alarm_threshold_4,
+               ui->doubleSpinBoxLim_4, value);
+}
+
+void DeviceSetting_2_Window::on_doubleSpinBoxHist_1_valueChanged(double value)
+{
+    if (channel > 9)
+        return;
+    Command &cmd = Command::instance();
+    storeCount(cmd.p0.channel[channel].hysteresis, cmd.p1.channel[channel].hysteresis, ui->doubleSpinBoxHist_1,
+               value);
+}
+
+void DeviceSetting_2_Window::on_comboBoxDiscreteness_activated(int index)
+{
+    if (updating || !layoutKnown() || index < 0)
+        return;
+    Command &cmd = Command::instance();
+    quint16 &fmt = cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
+                                             : cmd.p1.channel[channel].display_format;
+    fmt = quint16((fmt & ~DecimalsShownMask) | ((index & 3) << 4));
+    const quint16 scale = calculating_the_discreteness(fmt, 0);
+    if (cmd.protocol_version == 0)
+        cmd.p0.channel[channel].discreteness_display = scale;
+    else
+        cmd.p1.channel[channel].discreteness_display = scale;
+    UpdateParam(channel);
+}
+
+void DeviceSetting_2_Window::on_comboBoxUnitMeas_activated(int index)
+{
+    if (updating || !layoutKnown() || index < 0)
+        return;
+    Command &cmd = Command::instance();
+    quint16 &fmt = cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
+                                             : cmd.p1.channel[channel].display_format;
+    fmt = quint16((fmt & ~UnitShownMask) | ((index + display_unit_base) & 3));
+    UpdateParam(channel);
+}
+
+void DeviceSetting_2_Window::on_spinBoxIntervalBump_valueChanged(int value)
+{
+    if (updating || !layoutKnown())
+        return;
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        cmd.p0.device.bump_interval = quint16(value);
+    else
+        cmd.p1.device.bump_interval = quint16(value);
+}
+
+void DeviceSetting_2_Window::on_spinBoxIntervalCalib_valueChanged(int value)
+{
+    if (updating || !layoutKnown())
+        return;
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        cmd.p0.channel[channel].calib_interval = quint16(value);
+    else
+        cmd.p1.channel[channel].calib_interval = quint16(value);
+}
+
+void DeviceSetting_2_Window::on_ParamSensgroupBox_clicked(bool checked)
+{
+    if (updating || !layoutKnown())
+        return;
+    Command &cmd = Command::instance();
+    const qint16 page = checked ? qint16(channel) : cmd.channel_off_code;
+    if (cmd.protocol_version == 0)
+        cmd.p0.channel[channel].channel_page = page;
+    else
+        cmd.p1.channel[channel].channel_page = page;
+}
+
+void DeviceSetting_2_Window::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
