@@ -601,6 +601,17 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>ConfigFileButtons</name>
+    <message>
+        <source>Файл конфигурации</source>
+        <translation>Configuration file</translation>
+    </message>
+    <message>
+        <source>(*.txt)</source>
+        <translation>(*.txt)</translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>
@@ -704,6 +715,50 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>DeviceSettingAllWindow</name>
+    <message>
+        <source>Настройка параметров</source>
+        <translation>Parameter settings</translation>
+    </message>
+    <message>
+        <source>Выбрать файл</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>Считать
+конфигурацию</source>
+        <translation>Load
+configuration</translation>
+    </message>
+    <message>
+        <source>Сохр
+таблицу</source>
+        <translation>Save
+table</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Channel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettingAllWindow_1</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Выбрать файл</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>Считать
+конфигурацию</source>
+        <translation>Load
+configuration</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSetting_1_Window</name>
     <message>
         <source>Dialog</source>
@@ -788,6 +843,170 @@ the menu blocked</translation>
     <message>
         <source>Возр.</source>
         <translation>Rise.</translation>
+    </message>
+    <message>
+        <source>Вкл.</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл.</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSetting_2_Window</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Настроечные параметры</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Название сенсора:</source>
+        <translation>Sensor name:</translation>
+    </message>
+    <message>
+        <source>Молекурялная формула:</source>
+        <translation>Molecular formula:</translation>
+    </message>
+    <message>
+        <source>Коэф. мг/м^3</source>
+        <translation>mg/m^3 coef.</translation>
+    </message>
+    <message>
+        <source>НКПР коэффициент:</source>
+        <translation>LEL coefficient:</translation>
+    </message>
+    <message>
+        <source>Верхнее значение диапазона:</source>
+        <translation>Upper range value:</translation>
+    </message>
+    <message>
+        <source>Гистерезис:</source>
+        <translation>Hysteresis:</translation>
+    </message>
+    <message>
+        <source>Дискретность(Отображаемая):</source>
+        <translation>Resolution (displayed):</translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Отображаемая):</source>
+        <translation>Unit (displayed):</translation>
+    </message>
+    <message>
+        <source>Дискретность(Основная):</source>
+        <translation>Resolution (main):</translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Основная):</source>
+        <translation>Unit (main):</translation>
+    </message>
+    <message>
+        <source>Интервал BUMP TEST:</source>
+        <translation>BUMP TEST interval:</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> day</translation>
+    </message>
+    <message>
+        <source>Интервал калибровки:</source>
+        <translation>Calibration interval:</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Parameters</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSetting_3_Window</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Общие параметры</source>
+        <translation>General parameters</translation>
+    </message>
+    <message>
+        <source>Лист 1</source>
+        <translation>Sheet 1</translation>
+    </message>
+    <message>
+        <source>Заводской номер:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>Апаратная версия:</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>Версия прошивки:</source>
+        <translation>Firmware version:</translation>
+    </message>
+    <message>
+        <source>Дата производства:</source>
+        <translation>Production date:</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy</source>
+        <translation>dd.MM.yyyy</translation>
+    </message>
+    <message>
+        <source>Время(мото часы):</source>
+        <translation>Clock (hours):</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm:ss</source>
+        <translation>dd.MM.yyyy HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>MAC ble</source>
+        <translation>MAC ble</translation>
+    </message>
+    <message>
+        <source>Настройка архива</source>
+        <translation>Archive settings</translation>
+    </message>
+    <message>
+        <source>Вкл/Выкл записи арх.:</source>
+        <translation>Archive recording:</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Начальный адрес арх:</source>
+        <translation>Archive start address:</translation>
+    </message>
+    <message>
+        <source>Текущий адрес арх:</source>
+        <translation>Archive current address:</translation>
+    </message>
+    <message>
+        <source>Интервал записи арх:</source>
+        <translation>Archive interval:</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Интервал записи арх
+в режиме порогов:</source>
+        <translation>Archive interval
+at thresholds:</translation>
+    </message>
+    <message>
+        <source> sec</source>
+        <translation> sec</translation>
+    </message>
+    <message>
+        <source>Очистка архива</source>
+        <translation>Clear archive</translation>
     </message>
     <message>
         <source>Вкл.</source>
@@ -1152,21 +1371,148 @@ the menu blocked</translation>
         <source>П3. Возр.</source>
         <translation>T3 rise</translation>
     </message>
+</context>
+<context>
+    <name>DeviceSetting_5_Window</name>
     <message>
-        <source>Идет передача данных...</source>
-        <translation>Transferring data...</translation>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
     </message>
     <message>
-        <source>Ошибка обмена данными</source>
-        <translation>Data exchange error</translation>
+        <source>Доп. парметры</source>
+        <translation>Extra parameters</translation>
     </message>
     <message>
-        <source>Ошибка</source>
-        <translation>Error</translation>
+        <source>Блокировка сигнализации
+ при калибровки через прибор</source>
+        <translation>Block alarms
+ during calibration on the device</translation>
     </message>
     <message>
-        <source>Успешная передача данных</source>
-        <translation>Data transferred successfully</translation>
+        <source>Блокировка выкл.прибора
+вне док станции</source>
+        <translation>Block switching off
+outside the dock station</translation>
+    </message>
+    <message>
+        <source>Блокировка калибровки
+ через меню</source>
+        <translation>Block calibration
+ from the menu</translation>
+    </message>
+    <message>
+        <source>Включение ед. изм. на экране</source>
+        <translation>Unit shown on the screen</translation>
+    </message>
+    <message>
+        <source>Включение bluetooth</source>
+        <translation>Bluetooth on</translation>
+    </message>
+    <message>
+        <source>Включение GPS</source>
+        <translation>GPS on</translation>
+    </message>
+    <message>
+        <source>Включение lora</source>
+        <translation>LoRa on</translation>
+    </message>
+    <message>
+        <source>Квитирование на всех каналах</source>
+        <translation>Acknowledgement on all channels</translation>
+    </message>
+    <message>
+        <source>Время работы
+ статусного диода</source>
+        <translation>Status LED
+ on-time</translation>
+    </message>
+    <message>
+        <source> sec</source>
+        <translation> sec</translation>
+    </message>
+    <message>
+        <source>Период работы
+ статусного диода</source>
+        <translation>Status LED
+ period</translation>
+    </message>
+    <message>
+        <source>Max
+ заряда батареи</source>
+        <translation>Battery
+ charge max</translation>
+    </message>
+    <message>
+        <source> mV</source>
+        <translation> mV</translation>
+    </message>
+    <message>
+        <source>Min
+ заряда батареи</source>
+        <translation>Battery
+ charge min</translation>
+    </message>
+    <message>
+        <source>1 порог низкого
+ заряда батареи</source>
+        <translation>Low battery
+ threshold 1</translation>
+    </message>
+    <message>
+        <source>2 порог низкого
+ заряда батареи</source>
+        <translation>Low battery
+ threshold 2</translation>
+    </message>
+    <message>
+        <source>Тест звука </source>
+        <translation>Sound test </translation>
+    </message>
+    <message>
+        <source>Настройка звука</source>
+        <translation>Sound setting</translation>
+    </message>
+    <message>
+        <source>Зеленый индикатор</source>
+        <translation>Green indicator</translation>
+    </message>
+    <message>
+        <source>выкл.</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Калибровка температуры</source>
+        <translation>Temperature calibration</translation>
+    </message>
+    <message>
+        <source>Впишите текущую температуру
+окружающей среды:</source>
+        <translation>Enter the current ambient
+temperature:</translation>
+    </message>
+    <message>
+        <source>Температура:</source>
+        <translation>Temperature:</translation>
+    </message>
+    <message>
+        <source> C°</source>
+        <translation> C°</translation>
+    </message>
+    <message>
+        <source>Настройка навигации</source>
+        <translation>Navigation settings</translation>
+    </message>
+    <message>
+        <source>Тип навигации</source>
+        <translation>Navigation type</translation>
+    </message>
+    <message>
+        <source>Type start gps</source>
+        <translation>Type start gps</translation>
+    </message>
+    <message>
+        <source>вкл.</source>
+        <translation>on</translation>
     </message>
 </context>
 <context>
@@ -1425,6 +1771,14 @@ settings</translation>
         <source>Нет программы для просмотра руководства пользователя (PDF): %1</source>
         <translation>No program to view the user manual (PDF): %1</translation>
     </message>
+    <message>
+        <source>Общие параметры</source>
+        <translation>General parameters</translation>
+    </message>
+    <message>
+        <source>Общие параметры_1</source>
+        <translation>General parameters_1</translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -1625,6 +1979,25 @@ settings</translation>
     <message>
         <source>Канал </source>
         <translation>Channel </translation>
+    </message>
+</context>
+<context>
+    <name>PageCommands</name>
+    <message>
+        <source>Идет передача данных...</source>
+        <translation>Transferring data...</translation>
+    </message>
+    <message>
+        <source>Успешная передача данных</source>
+        <translation>Data transferred successfully</translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation>Data exchange error</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>

@@ -596,6 +596,17 @@
     </message>
 </context>
 <context>
+    <name>ConfigFileButtons</name>
+    <message>
+        <source>Файл конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Connect_com_port</name>
     <message>
         <source>нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>
@@ -699,6 +710,47 @@
     </message>
 </context>
 <context>
+    <name>DeviceSettingAllWindow</name>
+    <message>
+        <source>Настройка параметров</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбрать файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Считать
+конфигурацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохр
+таблицу</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettingAllWindow_1</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>Выбрать файл</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Считать
+конфигурацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceSetting_1_Window</name>
     <message>
         <source>Dialog</source>
@@ -791,6 +843,169 @@
     <message>
         <source>Выкл.</source>
         <translation>Выкл.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSetting_2_Window</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>Настроечные параметры</source>
+        <translation type="unfinished">Настроечные параметры</translation>
+    </message>
+    <message>
+        <source>Название сенсора:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Молекурялная формула:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Коэф. мг/м^3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>НКПР коэффициент:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Верхнее значение диапазона:</source>
+        <translation type="unfinished">Верхнее значение диапазона:</translation>
+    </message>
+    <message>
+        <source>Гистерезис:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дискретность(Отображаемая):</source>
+        <translation type="unfinished">Дискретность(Отображаемая):</translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Отображаемая):</source>
+        <translation type="unfinished">Ед. измерения(Отображаемая):</translation>
+    </message>
+    <message>
+        <source>Дискретность(Основная):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Основная):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал BUMP TEST:</source>
+        <translation type="unfinished">Интервал BUMP TEST:</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation type="unfinished"> day</translation>
+    </message>
+    <message>
+        <source>Интервал калибровки:</source>
+        <translation type="unfinished">Интервал калибровки:</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation type="unfinished">Параметры</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSetting_3_Window</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>Общие параметры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Лист 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заводской номер:</source>
+        <translation type="unfinished">Заводской номер:</translation>
+    </message>
+    <message>
+        <source>Апаратная версия:</source>
+        <translation type="unfinished">Апаратная версия:</translation>
+    </message>
+    <message>
+        <source>Версия прошивки:</source>
+        <translation type="unfinished">Версия прошивки:</translation>
+    </message>
+    <message>
+        <source>Дата производства:</source>
+        <translation type="unfinished">Дата производства:</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Время(мото часы):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm:ss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC ble</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройка архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вкл/Выкл записи арх.:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation type="unfinished">Выкл</translation>
+    </message>
+    <message>
+        <source>Начальный адрес арх:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Текущий адрес арх:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал записи арх:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation type="unfinished"> min</translation>
+    </message>
+    <message>
+        <source>Интервал записи арх
+в режиме порогов:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Очистка архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вкл.</source>
+        <translation type="unfinished">Вкл.</translation>
+    </message>
+    <message>
+        <source>Выкл.</source>
+        <translation type="unfinished">Выкл.</translation>
     </message>
 </context>
 <context>
@@ -1147,20 +1362,137 @@
         <source>П3. Возр.</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>DeviceSetting_5_Window</name>
     <message>
-        <source>Идет передача данных...</source>
+        <source>Dialog</source>
+        <translation type="unfinished">Dialog</translation>
+    </message>
+    <message>
+        <source>Доп. парметры</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ошибка обмена данными</source>
-        <translation type="unfinished">Ошибка обмена данными</translation>
+        <source>Блокировка сигнализации
+ при калибровки через прибор</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ошибка</source>
-        <translation type="unfinished">Ошибка</translation>
+        <source>Блокировка выкл.прибора
+вне док станции</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Успешная передача данных</source>
+        <source>Блокировка калибровки
+ через меню</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Включение ед. изм. на экране</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Включение bluetooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Включение GPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Включение lora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Квитирование на всех каналах</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Время работы
+ статусного диода</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Период работы
+ статусного диода</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max
+ заряда батареи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min
+ заряда батареи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 порог низкого
+ заряда батареи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 порог низкого
+ заряда батареи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тест звука </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройка звука</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Зеленый индикатор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>выкл.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка температуры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Впишите текущую температуру
+окружающей среды:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Температура:</source>
+        <translation type="unfinished">Температура:</translation>
+    </message>
+    <message>
+        <source> C°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройка навигации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тип навигации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type start gps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вкл.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1420,6 +1752,14 @@
         <source>Нет программы для просмотра руководства пользователя (PDF): %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Общие параметры</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Общие параметры_1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -1620,6 +1960,25 @@
     <message>
         <source>Канал </source>
         <translation>Канал </translation>
+    </message>
+</context>
+<context>
+    <name>PageCommands</name>
+    <message>
+        <source>Идет передача данных...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Успешная передача данных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation type="unfinished">Ошибка обмена данными</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,14 @@ namespace {
 // computed holds 0, which must not divide anything.
 double divisor(quint16 value) { return value ? double(value) : 1.0; }
 
+// Changing the decimals rewrites the box's text, which must not happen to a
+// box the operator is typing in.
+void setDecimals(QDoubleSpinBox *box, int decimals)
+{
+    if (box->decimals() != decimals)
+        box->setDecimals(decimals);
+}
+
 bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
 
 } // namespace
@@ -75,12 +83,12 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
         fmt = cmd.p0.channel[channel].display_format;
         maximum = 65535.0 / divisor(cmd.p0.channel[channel].discreteness_display);
         for (QDoubleSpinBox *box : coefficients)
-            box->setDecimals(2);
+            setDecimals(box, 2);
     } else if (p1) {
         fmt = cmd.p1.channel[channel].display_format;
         maximum = 99999.0 / divisor(cmd.p1.channel[channel].discreteness_display);
         for (QDoubleSpinBox *box : coefficients)
-            box->setDecimals(5);
+            setDecimals(box, 5);
     }
     conversion_factor = cmd.UpdateConversionFactor(channel);
     if (p0)
@@ -93,22 +101,20 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
     QWidget *const displayRows[] = {ui->label_17, ui->comboBoxDiscreteness, ui->label_18, ui->comboBoxUnitMeas};
     QWidget *const weightRow[] = {ui->label_38, ui->doubleSpinBoxMolecularWeight};
     QWidget *const lelRow[] = {ui->label_39, ui->doubleSpinBoxLELCoeff};
+    const bool lel = fmt & (ClassOptical | ClassCatalytic);
+    const bool oxygen = !lel && (fmt & ClassOxygen);
+    // Rows change only when they must: hiding the box being typed in would
+    // take the focus from it and rewrite its text.
+    const auto show = [](QWidget *w, bool on) {
+        if (w->isHidden() == on)
+            w->setVisible(on);
+    };
     for (QWidget *w : displayRows)
-        w->show();
+        show(w, !oxygen);
     for (QWidget *w : weightRow)
-        w->hide();
+        show(w, !lel && !oxygen);
     for (QWidget *w : lelRow)
-        w->hide();
-    if (fmt & (ClassOptical | ClassCatalytic)) {
-        for (QWidget *w : lelRow)
-            w->show();
-    } else if (fmt & ClassOxygen) {
-        for (QWidget *w : displayRows)
-            w->hide();
-    } else {
-        for (QWidget *w : weightRow)
-            w->show();
-    }
+        show(w, lel);
 
     const int decimals = decimalsShown(fmt);
     const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
