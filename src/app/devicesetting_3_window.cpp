@@ -108,9 +108,8 @@ void DeviceSetting_3_Window::on_doubleSpinBoxHardwareVer_valueChanged(double val
     if (updating || !layoutKnown())
         return;
     Command &cmd = Command::instance();
-    // The box holds 0..6553.5; tenths are stored, truncated. The small
-    // allowance keeps 1.2 (stored in binary as 1.19999...) at 12.
-    const quint16 tenths = quint16(std::trunc(value * 10.0 + 1e-6));
+    // The box holds 0..6553.5 in tenths; they are stored, truncated.
+    const quint16 tenths = quint16(std::trunc(value * 10.0));
     (cmd.protocol_version == 0 ? cmd.p0.device.hardware_version : cmd.p1.device.hardware_version) = tenths;
 }
 
