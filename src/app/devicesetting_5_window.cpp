@@ -8,6 +8,7 @@
 #include "value_tables.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace {
@@ -45,6 +46,8 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
         ui->checkBoxBleTurnOn->hide();
     }
 
+    // The one column takes the table's width, so that every name shows whole.
+    ui->myTableGPS->horizontalHeader()->setStretchLastSection(true);
     ui->myTableGPS->setRowCount(GpsSystems);
     for (int i = 0; i < ui->myTableGPS->rowCount(); ++i) {
         auto *box = new QCheckBox(this);
