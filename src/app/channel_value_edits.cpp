@@ -87,6 +87,51 @@ void storeDirection(int channel, int number, bool rising)
     }
 }
 
+namespace {
+// Runs fn on channel record `channel` of the layout in use.
+template <typename Fn>
+void onRecord(int channel, Fn fn)
+{
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0)
+        fn(cmd.p0.channel[channel]);
+    else
+        fn(cmd.p1.channel[channel]);
+}
+} // namespace
+
+void storeDisplayDecimals(int channel, int code)
+{
+    onRecord(channel, [&](auto &ch) {
+        ch.display_format = quint16((ch.display_format & ~DecimalsShownMask) | ((code & 3) << 4));
+        ch.discreteness_display = calculating_the_discreteness(ch.display_format, 0);
+    });
+}
+
+void storeDisplayUnit(int channel, int unit)
+{
+    onRecord(channel, [&](auto &ch) {
+        ch.display_format = quint16((ch.display_format & ~UnitShownMask) | (unit & 3));
+    });
+}
+
+void storeBumpInterval(int days)
+{
+    Command &cmd = Command::instance();
+    (cmd.protocol_version == 0 ? cmd.p0.device.bump_interval : cmd.p1.device.bump_interval) = quint16(days);
+}
+
+void storeCalibInterval(int channel, int days)
+{
+    onRecord(channel, [&](auto &ch) { ch.calib_interval = quint16(days); });
+}
+
+void storeChannelPage(int channel, bool on)
+{
+    const qint16 off = Command::instance().channel_off_code;
+    onRecord(channel, [&](auto &ch) { ch.channel_page = on ? qint16(channel) : off; });
+}
+
 UnitRange displayedUnits(quint16 fmt, quint16 sensorConfig)
 {
     const int t = unitBase(fmt);

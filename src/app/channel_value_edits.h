@@ -43,6 +43,19 @@ Stored storeThreshold(int channel, int number, double value, double rawFactor, d
 // bits 10..12 of the p1 channel flags; set means the alarm acts on a falling value.
 void storeDirection(int channel, int number, bool rising);
 
+// Decimals code 0..3 of the displayed value (display_format bits 4-5) and
+// the display scale that follows from it.
+void storeDisplayDecimals(int channel, int code);
+// Displayed unit (display_format bits 0-1, a UnitMeasure index).
+void storeDisplayUnit(int channel, int unit);
+// The device-level bump-test interval and the channel's calibration
+// interval, days.
+void storeBumpInterval(int days);
+void storeCalibInterval(int channel, int days);
+// Switches the channel on (its channel_page is its own number) or off
+// (channel_off_code).
+void storeChannelPage(int channel, bool on);
+
 // Consecutive UnitMeasure entries a unit list offers: first..last.
 struct UnitRange
 {

@@ -6,7 +6,6 @@
 #include "measurewindowconcentration.h"
 #include "value_tables.h"
 
-#include <QKeyEvent>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -27,7 +26,7 @@ double divisor(quint16 value) { return value ? double(value) : 1.0; }
 } // namespace
 
 DeviceSetting_1_Window::DeviceSetting_1_Window(QWidget *parent, unsigned short channel)
-    : QDialog(parent), ui(new Ui::DeviceSetting_1_Window), channel(channel)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_1_Window), channel(channel)
 {
     ui->setupUi(this);
     // The calibration gas is set on the calibration pages, not here.
@@ -184,16 +183,7 @@ void DeviceSetting_1_Window::on_comboBoxDiscreteness_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        ch.display_format = quint16((ch.display_format & ~0x0030) | ((index & 3) << 4));
-        ch.discreteness_display = calculating_the_discreteness(ch.display_format, 0);
-    } else {
-        ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        ch.display_format = quint16((ch.display_format & ~0x0030) | ((index & 3) << 4));
-        ch.discreteness_display = calculating_the_discreteness(ch.display_format, 0);
-    }
+    ChannelValueEdits::storeDisplayDecimals(channel, index);
     UpdateParam(channel);
 }
 
@@ -201,10 +191,7 @@ void DeviceSetting_1_Window::on_comboBoxUnitMeas_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    quint16 &fmt = cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
-                                             : cmd.p1.channel[channel].display_format;
-    fmt = quint16((fmt & ~0x0003) | ((index + unit_base) & 3));
+    ChannelValueEdits::storeDisplayUnit(channel, index + unit_base);
     UpdateParam(channel);
 }
 
@@ -343,21 +330,6 @@ void DeviceSetting_1_Window::on_checkBoxAutoCalibZero_stateChanged(int state)
 
 void DeviceSetting_1_Window::on_ParamSensgroupBox_clicked(bool checked)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    const qint16 page = checked ? qint16(channel) : cmd.channel_off_code;
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].channel_page = page;
-    else
-        cmd.p1.channel[channel].channel_page = page;
-}
-
-void DeviceSetting_1_Window::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeChannelPage(channel, checked);
 }

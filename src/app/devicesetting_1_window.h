@@ -9,7 +9,7 @@
 // floats in the base unit; the boxes show the displayed unit.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSetting_1_Window;
@@ -17,7 +17,7 @@ class DeviceSetting_1_Window;
 class QCheckBox;
 class QDoubleSpinBox;
 
-class DeviceSetting_1_Window : public QDialog
+class DeviceSetting_1_Window : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -44,10 +44,6 @@ private slots:
     void on_spinBoxIntervalStel_valueChanged(int value);
     void on_checkBoxAutoCalibZero_stateChanged(int state);
     void on_ParamSensgroupBox_clicked(bool checked);
-
-protected:
-    // The page is embedded in a tab: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool layoutKnown() const;

@@ -7,7 +7,6 @@
 #include "measurewindowconcentration.h"
 #include "value_tables.h"
 
-#include <QKeyEvent>
 
 using namespace ChannelBits;
 using ChannelValueEdits::shown;
@@ -31,7 +30,7 @@ bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
 } // namespace
 
 DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short channel)
-    : QDialog(parent), ui(new Ui::DeviceSetting_2_Window), channel(channel)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_2_Window), channel(channel)
 {
     ui->setupUi(this);
     full_refresh = 1;
@@ -269,15 +268,7 @@ void DeviceSetting_2_Window::on_comboBoxDiscreteness_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    quint16 &fmt = cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
-                                             : cmd.p1.channel[channel].display_format;
-    fmt = quint16((fmt & ~DecimalsShownMask) | ((index & 3) << 4));
-    const quint16 scale = calculating_the_discreteness(fmt, 0);
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].discreteness_display = scale;
-    else
-        cmd.p1.channel[channel].discreteness_display = scale;
+    ChannelValueEdits::storeDisplayDecimals(channel, index);
     UpdateParam(channel);
 }
 
@@ -285,52 +276,24 @@ void DeviceSetting_2_Window::on_comboBoxUnitMeas_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    quint16 &fmt = cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
-                                             : cmd.p1.channel[channel].display_format;
-    fmt = quint16((fmt & ~UnitShownMask) | ((index + display_unit_base) & 3));
+    ChannelValueEdits::storeDisplayUnit(channel, index + display_unit_base);
     UpdateParam(channel);
 }
 
 void DeviceSetting_2_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.device.bump_interval = quint16(value);
-    else
-        cmd.p1.device.bump_interval = quint16(value);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeBumpInterval(value);
 }
 
 void DeviceSetting_2_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].calib_interval = quint16(value);
-    else
-        cmd.p1.channel[channel].calib_interval = quint16(value);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeCalibInterval(channel, value);
 }
 
 void DeviceSetting_2_Window::on_ParamSensgroupBox_clicked(bool checked)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    const qint16 page = checked ? qint16(channel) : cmd.channel_off_code;
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].channel_page = page;
-    else
-        cmd.p1.channel[channel].channel_page = page;
-}
-
-void DeviceSetting_2_Window::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeChannelPage(channel, checked);
 }

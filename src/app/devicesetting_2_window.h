@@ -7,14 +7,14 @@
 // reach the detector when the parameters are saved from the main window.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSetting_2_Window;
 }
 class QDoubleSpinBox;
 
-class DeviceSetting_2_Window : public QDialog
+class DeviceSetting_2_Window : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -37,10 +37,6 @@ private slots:
     void on_spinBoxIntervalBump_valueChanged(int value);
     void on_spinBoxIntervalCalib_valueChanged(int value);
     void on_ParamSensgroupBox_clicked(bool checked);
-
-protected:
-    // The page is embedded in a tab: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool layoutKnown() const;

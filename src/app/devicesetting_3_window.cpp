@@ -5,7 +5,6 @@
 #include "device_image.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
 #include <cmath>
 
 namespace {
@@ -37,7 +36,7 @@ quint32 toDeviceTime(const QDateTime &time)
 } // namespace
 
 DeviceSetting_3_Window::DeviceSetting_3_Window(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DeviceSetting_3_Window)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_3_Window)
 {
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
@@ -172,13 +171,4 @@ void DeviceSetting_3_Window::on_pushButton_ClearArchiv_clicked()
     ui->spinBoxBegginAddr->setValue(0);
     ui->spinBoxCurrentAddr->setValue(0);
     updating = restore;
-}
-
-void DeviceSetting_3_Window::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

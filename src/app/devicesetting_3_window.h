@@ -7,14 +7,14 @@
 // values reach the detector when the parameters are saved from the main window.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSetting_3_Window;
 }
 class QDateTime;
 
-class DeviceSetting_3_Window : public QDialog
+class DeviceSetting_3_Window : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -34,10 +34,6 @@ private slots:
     void on_spinBoxIntervalArchiv_valueChanged(int value);
     void on_spinBoxIntervalArchiv_2_valueChanged(int value);
     void on_pushButton_ClearArchiv_clicked();
-
-protected:
-    // The page is embedded in a container: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool layoutKnown() const;

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -208,7 +207,7 @@ void selectIndex(QComboBox *box, long index)
 } // namespace
 
 DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DeviceSetting_4_Window)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_4_Window)
 {
     updating = false;
     full_refresh = true;
@@ -846,14 +845,8 @@ void DeviceSetting_4_Window::on_comboBoxConfigChan_activated(int index)
 void DeviceSetting_4_Window::on_checkBox_stateChanged(int state)
 {
     ui->checkBox->setText(state ? tr("Вкл. канал") : tr("Выкл. канал"));
-    if (!layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    const qint16 page = state ? qint16(channel) : cmd.channel_off_code;
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].channel_page = page;
-    else
-        cmd.p1.channel[channel].channel_page = page;
+    if (layoutKnown())
+        ChannelValueEdits::storeChannelPage(channel, state != 0);
 }
 
 void DeviceSetting_4_Window::on_lineEditSensorName_textEdited(const QString &text)
@@ -942,8 +935,7 @@ void DeviceSetting_4_Window::on_comboBoxUnitMeas_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    quint16 &fmt = displayFormat();
-    fmt = quint16((fmt & ~UnitShownMask) | ((index + display_unit_base) & 3));
+    ChannelValueEdits::storeDisplayUnit(channel, index + display_unit_base);
     UpdateParam(channel);
 }
 
@@ -951,14 +943,7 @@ void DeviceSetting_4_Window::on_comboBoxDiscreteness_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    quint16 &fmt = displayFormat();
-    fmt = quint16((fmt & ~DecimalsShownMask) | ((index & 3) << 4));
-    const quint16 scale = calculating_the_discreteness(fmt, 0);
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].discreteness_display = scale;
-    else
-        cmd.p1.channel[channel].discreteness_display = scale;
+    ChannelValueEdits::storeDisplayDecimals(channel, index);
     UpdateParam(channel);
 }
 
@@ -1300,24 +1285,14 @@ void DeviceSetting_4_Window::on_checkBoxReceiptLimit_stateChanged(int state)
 
 void DeviceSetting_4_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.device.bump_interval = quint16(value);
-    else
-        cmd.p1.device.bump_interval = quint16(value);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeBumpInterval(value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].calib_interval = quint16(value);
-    else
-        cmd.p1.channel[channel].calib_interval = quint16(value);
+    if (!updating && layoutKnown())
+        ChannelValueEdits::storeCalibInterval(channel, value);
 }
 
 void DeviceSetting_4_Window::on_comboBoxConfigFormula_activated(int index)
@@ -1532,13 +1507,4 @@ void DeviceSetting_4_Window::UpdateConfig(unsigned short channel)
                 on_myTableTemp_Zero_cellChanged(row, column);
         }
     }
-}
-
-void DeviceSetting_4_Window::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -9,7 +9,7 @@
 // edits reach the image only through UpdateConfig.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 #include <QVector>
 
 namespace Ui {
@@ -20,7 +20,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QTableWidget;
 
-class DeviceSetting_4_Window : public QDialog
+class DeviceSetting_4_Window : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -95,10 +95,6 @@ private slots:
     void on_myTableTemp_cellChanged(int row, int column);
     void on_myTableSpan_cellChanged(int row, int column);
     void on_myTableTemp_Zero_cellChanged(int row, int column);
-
-protected:
-    // The page is embedded in a container: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool layoutKnown() const;

@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace {
 
@@ -32,7 +31,7 @@ bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
 } // namespace
 
 DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DeviceSetting_5_Window)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_5_Window)
 {
     ui->setupUi(this);
     ui->tabWidget->setTabEnabled(2, false);
@@ -274,13 +273,4 @@ void DeviceSetting_5_Window::on_comboBoxTypeStartGPS_activated(int index)
         return;
     quint32 &config = cmd.p1.device.gps_config;
     config = (config & ~GpsStartMask) | (quint32(index) << GpsStartShift);
-}
-
-void DeviceSetting_5_Window::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

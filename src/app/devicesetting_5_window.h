@@ -10,14 +10,14 @@
 // UpdateConfig.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSetting_5_Window;
 }
 class QCheckBox;
 
-class DeviceSetting_5_Window : public QDialog
+class DeviceSetting_5_Window : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -53,10 +53,6 @@ private slots:
     void on_pushButton_TempsensorCalib_clicked();
     void on_myTableGPS_cellChanged(int row, int column);
     void on_comboBoxTypeStartGPS_activated(int index);
-
-protected:
-    // The page is embedded in a container: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Sets or clears `bit` of device_options of the layout in use; bits

@@ -6,6 +6,7 @@
 #include "program_look.h"
 
 #include "command.h"
+#include "detector_image.h"
 #include "widget_lookup.h"
 
 #include <QCheckBox>
@@ -22,58 +23,7 @@
 
 namespace {
 
-template <typename Fn>
-void onChannel(Command &cmd, int k, Fn fn)
-{
-    if (cmd.protocol_version == 0)
-        fn(cmd.p0.channel[k]);
-    else
-        fn(cmd.p1.channel[k]);
-}
-
-template <typename Record>
-void setFormula(Record &ch, const char *formula)
-{
-    std::memset(ch.gas_formula, 0, sizeof ch.gas_formula);
-    std::strncpy(ch.gas_formula, formula, sizeof ch.gas_formula);
-}
-
-// A detector of the given model and layout in a fresh device image, installed
-// as the program's link for the life of the object. Its channels are on, in
-// ppm with no decimals.
-struct Detector
-{
-    std::unique_ptr<Command> cmd = std::make_unique<Command>();
-
-    Detector(quint16 code, int layout, int channels = 4)
-    {
-        cmd->device_code = code;
-        cmd->protocol_version = qint16(layout);
-        cmd->channel_count = quint16(channels);
-        cmd->channel_off_code = code == 404 || code == 411 ? 7 : 170;
-        cmd->device_time_unit_s = code == 411 ? 0.9375 : 1.0;
-        for (int k = 0; k < 10; ++k) {
-            onChannel(*cmd, k, [&](auto &ch) {
-                ch.channel_page = qint16(k);
-                ch.discreteness_display = 1;
-                ch.discreteness_base = 1;
-                ch.molecular_weight = 1.0f;
-                ch.lel_coefficient = 1.0f;
-                setFormula(ch, "CH4");
-            });
-        }
-        Command::setInstance(cmd.get());
-    }
-    ~Detector() { Command::setInstance(nullptr); }
-    Command *operator->() { return cmd.get(); }
-    Command &operator*() { return *cmd; }
-
-    QByteArray image() const
-    {
-        return QByteArray(reinterpret_cast<const char *>(&cmd->p0), sizeof cmd->p0)
-            + QByteArray(reinterpret_cast<const char *>(&cmd->p1), sizeof cmd->p1);
-    }
-};
+using Detector = DetectorImage;
 
 QStringList items(QComboBox *box)
 {
@@ -124,7 +74,7 @@ private slots:
         QVERIFY(box->isChecked());
         auto page_of = [&] {
             qint16 value = 0;
-            onChannel(*detector, channel, [&](auto &ch) { value = ch.channel_page; });
+            detector.each(channel, [&](auto &ch) { value = ch.channel_page; });
             return int(value);
         };
         box->setChecked(false);
@@ -135,7 +85,7 @@ private slots:
         QCOMPARE(page_of(), channel);
 
         // A channel switched off elsewhere shows unchecked at the next refresh.
-        onChannel(*detector, channel, [&](auto &ch) { ch.channel_page = qint16(offCode); });
+        detector.each(channel, [&](auto &ch) { ch.channel_page = qint16(offCode); });
         page.UpdateParam(quint16(channel));
         QVERIFY(!box->isChecked());
     }
@@ -170,13 +120,13 @@ private slots:
         Detector detector(404, layout);
         // Base unit ppm with one decimal, shown in mg/m3 with one decimal,
         // 2 mg/m3 per ppm.
-        onChannel(*detector, 1, [&](auto &ch) {
+        detector.each(1, [&](auto &ch) {
             ch.display_format = 0x0040 | 0x0010 | 0x0001;
             ch.discreteness_display = 10;
             ch.discreteness_base = 10;
             ch.molecular_weight = 2.0f;
             ch.calib_interval = 180;
-            setFormula(ch, "H2S");
+            DetectorImage::setFormula(ch, "H2S");
         });
         if (layout == 0) {
             ChannelRecordP0 &ch = detector->p0.channel[1];
@@ -265,7 +215,7 @@ private slots:
         QFETCH(int, sensorConfig);
         for (int layout : {0, 1}) {
             Detector detector(420, layout);
-            onChannel(*detector, 0, [&](auto &ch) {
+            detector.each(0, [&](auto &ch) {
                 ch.display_format = quint16(format);
                 ch.sensor_config = quint16(sensorConfig);
             });
@@ -317,7 +267,7 @@ private slots:
     {
         QFETCH(int, layout);
         Detector detector(420, layout);
-        onChannel(*detector, 2, [&](auto &ch) {
+        detector.each(2, [&](auto &ch) {
             ch.display_format = 0x0400; // PID: ppm or mg/m3
             ch.molecular_weight = 3.0f;
         });
@@ -330,7 +280,7 @@ private slots:
         QCOMPARE(child<QDoubleSpinBox>(&page, "doubleSpinBoxLim_1")->text(), QStringLiteral("10 PPM"));
         emit unit->activated(1);
         quint16 format = 0;
-        onChannel(*detector, 2, [&](auto &ch) { format = ch.display_format; });
+        detector.each(2, [&](auto &ch) { format = ch.display_format; });
         QCOMPARE(format, quint16(0x0401));
         for (const char *name : ValueBoxes)
             QCOMPARE(child<QDoubleSpinBox>(&page, name)->suffix(), QStringLiteral(" mg/m3"));
@@ -353,7 +303,7 @@ private slots:
         Detector detector(404, layout);
         DeviceSetting_1_Window page(nullptr, 3);
         emit child<QComboBox>(&page, "comboBoxDiscreteness")->activated(2);
-        onChannel(*detector, 3, [&](auto &ch) {
+        detector.each(3, [&](auto &ch) {
             QCOMPARE(ch.display_format, quint16(0x0020));
             QCOMPARE(ch.discreteness_display, quint16(100));
         });
@@ -400,7 +350,7 @@ private slots:
         QFETCH(int, number);
         Detector detector(420, layout);
         // Base mg/m3 with one decimal, shown in ppm (0.5 ppm per mg/m3), one decimal.
-        onChannel(*detector, 1, [](auto &ch) {
+        detector.each(1, [](auto &ch) {
             ch.display_format = 0x0040 | 0x0010 | 0x0004;
             ch.discreteness_display = 10;
             ch.discreteness_base = 10;
@@ -424,7 +374,7 @@ private slots:
             QCOMPARE(ch.channel_flags, quint32(1u << (9 + number)));
         }
         // The other thresholds are untouched.
-        onChannel(*detector, 1, [&](auto &ch) {
+        detector.each(1, [&](auto &ch) {
             int untouched = 0;
             for (auto value : {ch.alarm_threshold_1, ch.alarm_threshold_2, ch.alarm_threshold_3})
                 untouched += value == 0;
@@ -501,12 +451,12 @@ private slots:
         QFETCH(int, storedBefore);
         QFETCH(int, entry);
         Detector detector(quint16(model), layout, model == 411 ? 1 : 4);
-        onChannel(*detector, 0, [&](auto &ch) { ch.stel_interval = quint16(storedBefore); });
+        detector.each(0, [&](auto &ch) { ch.stel_interval = quint16(storedBefore); });
         DeviceSetting_1_Window page(nullptr, 0);
         auto *box = child<QSpinBox>(&page, "spinBoxIntervalStel");
         QTEST(box->value(), "shownBefore");
         box->setValue(entry);
-        onChannel(*detector, 0, [&](auto &ch) { QTEST(int(ch.stel_interval), "storedAfter"); });
+        detector.each(0, [&](auto &ch) { QTEST(int(ch.stel_interval), "storedAfter"); });
         QTEST(box->value(), "shownAfter");
     }
 
@@ -521,15 +471,15 @@ private slots:
     {
         QFETCH(int, layout);
         Detector detector(404, layout);
-        onChannel(*detector, 2, [](auto &ch) { ch.channel_flags = 0x0104; }); // changed-bit set, FID on
+        detector.each(2, [](auto &ch) { ch.channel_flags = 0x0104; }); // changed-bit set, FID on
         DeviceSetting_1_Window page(nullptr, 2);
         auto *box = child<QCheckBox>(&page, "checkBoxAutoCalibZero");
         QVERIFY(!box->isChecked());
         box->setChecked(true);
-        onChannel(*detector, 2, [](auto &ch) { QCOMPARE(quint32(ch.channel_flags), quint32(0x0108)); });
+        detector.each(2, [](auto &ch) { QCOMPARE(quint32(ch.channel_flags), quint32(0x0108)); });
         QCOMPARE(box->text(), QStringLiteral("Вкл."));
         box->setChecked(false);
-        onChannel(*detector, 2, [](auto &ch) { QCOMPARE(quint32(ch.channel_flags), quint32(0x0100)); });
+        detector.each(2, [](auto &ch) { QCOMPARE(quint32(ch.channel_flags), quint32(0x0100)); });
         QCOMPARE(box->text(), QStringLiteral("Выкл."));
     }
 
@@ -546,7 +496,7 @@ private slots:
         Detector detector(404, layout);
         // Values finer than the displayed decimals and larger than the box
         // allows: showing them must not store the rounded or held value.
-        onChannel(*detector, 0, [](auto &ch) {
+        detector.each(0, [](auto &ch) {
             ch.display_format = 0x0080 | 0x0003 | 0x0000; // base ppm in hundredths, shown in %VOL, no decimals
             ch.discreteness_display = 1;
             ch.discreteness_base = 100;
@@ -572,7 +522,7 @@ private slots:
         page.UpdateParam(0);
         // A unit change refreshes the page as well.
         emit child<QComboBox>(&page, "comboBoxUnitMeas")->activated(0);
-        onChannel(*detector, 0, [](auto &ch) { ch.display_format = 0x0080 | 0x0003; });
+        detector.each(0, [](auto &ch) { ch.display_format = 0x0080 | 0x0003; });
         QCOMPARE(detector.image(), before);
     }
 

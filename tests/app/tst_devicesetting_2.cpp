@@ -253,15 +253,6 @@ private slots:
         page.UpdateParam(2);
         QCOMPARE(detector.image(), before);
     }
-
-    void escapeIsSwallowed()
-    {
-        DetectorImage detector(420, 1);
-        DeviceSetting_2_Window page(nullptr, 0);
-        page.show();
-        QTest::keyClick(&page, Qt::Key_Escape);
-        QVERIFY(page.isVisible());
-    }
 };
 
 QTEST_MAIN(TestDeviceSetting2)

@@ -223,15 +223,6 @@ private slots:
             QCOMPARE(child<QSpinBox>(&page, "spinBoxCurrentAddr")->value(), 0);
         }
     }
-
-    void escapeIsSwallowed()
-    {
-        DetectorImage detector(420, 1);
-        DeviceSetting_3_Window page;
-        page.show();
-        QTest::keyClick(&page, Qt::Key_Escape);
-        QVERIFY(page.isVisible());
-    }
 };
 
 QTEST_MAIN(TestDeviceSetting3)

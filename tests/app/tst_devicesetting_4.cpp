@@ -11,6 +11,7 @@
 
 #include "channel_bits.h"
 #include "command.h"
+#include "detector_image.h"
 #include "modal_answerer.h"
 #include "sim_process.h"
 #include "value_tables.h"
@@ -41,42 +42,11 @@ using namespace ChannelBits;
 
 namespace {
 
-// A detector of the given model and layout in a fresh device image,
-// installed as the program's link for the life of the object. Its channels
-// are on, in ppm with no decimals.
-struct Detector
+// The image of detector_image.h with the sensor class and variant of a channel.
+struct Detector : DetectorImage
 {
-    std::unique_ptr<Command> cmd = std::make_unique<Command>();
+    using DetectorImage::DetectorImage;
 
-    Detector(quint16 code, int layout, int channels = 4)
-    {
-        cmd->device_code = code;
-        cmd->protocol_version = qint16(layout);
-        cmd->channel_count = quint16(channels);
-        cmd->channel_off_code = code == 404 || code == 411 ? 7 : 170;
-        cmd->device_time_unit_s = code == 411 ? 0.9375 : 1.0;
-        for (int k = 0; k < 10; ++k) {
-            each(k, [&](auto &ch) {
-                ch.channel_page = qint16(k);
-                ch.discreteness_display = 1;
-                ch.discreteness_base = 1;
-                ch.molecular_weight = 1.0f;
-                ch.lel_coefficient = 1.0f;
-            });
-        }
-        Command::setInstance(cmd.get());
-    }
-    ~Detector() { Command::setInstance(nullptr); }
-    Command *operator->() { return cmd.get(); }
-
-    template <typename Fn>
-    void each(int k, Fn fn)
-    {
-        if (cmd->protocol_version == 0)
-            fn(cmd->p0.channel[k]);
-        else
-            fn(cmd->p1.channel[k]);
-    }
     void setClass(int k, quint16 classBits, quint8 variant)
     {
         each(k, [&](auto &ch) {

@@ -311,15 +311,6 @@ private slots:
         devicesettingallcreator_1->UpdateParam();
         QCOMPARE(toStrings(wireRequests(w.sim->log(), from)), QStringList{T(3, 0xAA, 0x0200, 1).toString()});
     }
-
-    void escapeIsSwallowed()
-    {
-        DetectorImage detector(420, 1);
-        DeviceSetting_5_Window page;
-        page.show();
-        QTest::keyClick(&page, Qt::Key_Escape);
-        QVERIFY(page.isVisible());
-    }
 };
 
 QTEST_MAIN(TestDeviceSetting5)

@@ -308,6 +308,31 @@ private slots:
             QVERIFY(w.sim->dump().holding(0xA, 0x0310).value_or(0) & (1u << 4));
     }
 
+    // The pages sit in tabs and containers: Escape must not close them.
+    void escapeIsSwallowed_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("sensor identity") << 2;
+        QTest::newRow("device information") << 3;
+        QTest::newRow("device options") << 5;
+    }
+
+    void escapeIsSwallowed()
+    {
+        QFETCH(int, page);
+        DetectorImage detector(420, 1);
+        std::unique_ptr<QDialog> dialog;
+        if (page == 2)
+            dialog = std::make_unique<DeviceSetting_2_Window>(nullptr, 0);
+        else if (page == 3)
+            dialog = std::make_unique<DeviceSetting_3_Window>();
+        else
+            dialog = std::make_unique<DeviceSetting_5_Window>();
+        dialog->show();
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+    }
+
     // --- Pictures ------------------------------------------------------------------
 
     void screenshots_data()
