@@ -685,7 +685,7 @@ void MainWindow::ReportExchangeError()
 
 void MainWindow::on_pushButton_Save_Param_clicked()
 {
-    TakeTableEdits(true);
+    TakeTableEdits();
     StopPolling(tr("Идет передача данных..."));
 
     // Clock (first protocol), the account's writes, then the commit; nothing
@@ -774,20 +774,20 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
 }
 
-void MainWindow::TakeTableEdits(bool navigationToo)
+void MainWindow::TakeTableEdits()
 {
     // The production tabs keep their tables' edits in the cells until a
     // save takes them into the device image.
     const int tab = ui->tabWidget->currentIndex();
     if (tab == 5 && devicesettingallcreator)
         devicesettingallcreator->UpdateTable();
-    else if (tab == 6 && navigationToo && devicesettingallcreator_1)
+    else if (tab == 6 && devicesettingallcreator_1)
         devicesettingallcreator_1->UpdateTable();
 }
 
 void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 {
-    TakeTableEdits(false);
+    TakeTableEdits();
     Write_All_Param_To_Device(1);
 }
 

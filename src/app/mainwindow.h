@@ -103,9 +103,9 @@ private:
     // Stops the automatic refresh before a command talks to the detector;
     // `status` (may be empty) replaces the status-bar message.
     void StopPolling(const QString &status);
-    // Takes the table edits of the production tab shown (5, and with
-    // `navigationToo` also 6) into the device image before a save.
-    void TakeTableEdits(bool navigationToo);
+    // Takes the table edits of the production tab shown (5 or 6) into the
+    // device image before a save.
+    void TakeTableEdits();
     // Warning box and status bar for a failed exchange.
     void ReportExchangeError();
 

@@ -279,6 +279,7 @@ private slots:
         QTest::newRow("save on tab 5") << 5 << "pushButton_Save_Param";
         QTest::newRow("save on tab 6") << 6 << "pushButton_Save_Param";
         QTest::newRow("factory save on tab 5") << 5 << "pushButtonSaveFactorySettings";
+        QTest::newRow("factory save on tab 6") << 6 << "pushButtonSaveFactorySettings";
     }
 
     // The edits the tabs keep in their tables reach the detector with a save
