@@ -325,6 +325,141 @@
     </message>
 </context>
 <context>
+    <name>ArchiveWindow</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Скачивание архива</source>
+        <translation>Archive download</translation>
+    </message>
+    <message>
+        <source>Скачать архив</source>
+        <translation>Download archive</translation>
+    </message>
+    <message>
+        <source>Синхронизировать архив</source>
+        <translation>Synchronise archive</translation>
+    </message>
+    <message>
+        <source>Скачать синхронизованый
+ архив</source>
+        <translation>Download synchronised
+ archive</translation>
+    </message>
+    <message>
+        <source>Скачать архив только с ошибками</source>
+        <translation>Download only records with errors</translation>
+    </message>
+    <message>
+        <source>Скачать полный архив для производства</source>
+        <translation>Download the full archive for production</translation>
+    </message>
+    <message>
+        <source>Фильтр дата и время</source>
+        <translation>Date and time filter</translation>
+    </message>
+    <message>
+        <source>Начало:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy H:mm:ss</source>
+        <translation>dd.MM.yyyy H:mm:ss</translation>
+    </message>
+    <message>
+        <source>Конец:</source>
+        <translation>End:</translation>
+    </message>
+    <message>
+        <source>Настройки архива</source>
+        <translation>Archive settings</translation>
+    </message>
+    <message>
+        <source>Вкл/Выкл записи арх.:</source>
+        <translation>Archive recording on/off:</translation>
+    </message>
+    <message>
+        <source>Выкл</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Начальный адрес арх:</source>
+        <translation>Archive start address:</translation>
+    </message>
+    <message>
+        <source>Текущий адрес арх:</source>
+        <translation>Archive current address:</translation>
+    </message>
+    <message>
+        <source>Интервал записи арх:</source>
+        <translation>Archive recording interval:</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Интервал записи арх
+в режиме порогов:</source>
+        <translation>Archive recording interval
+above a threshold:</translation>
+    </message>
+    <message>
+        <source> sec</source>
+        <translation> sec</translation>
+    </message>
+    <message>
+        <source>Вкл.</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Выкл.</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Архив синхронизирован</source>
+        <translation>Archive synchronised</translation>
+    </message>
+    <message>
+        <source>Архив не синхронизирован</source>
+        <translation>Archive not synchronised</translation>
+    </message>
+    <message>
+        <source>Файл архива</source>
+        <translation>Archive file</translation>
+    </message>
+    <message>
+        <source>(*.txt);;(*.csv);;(*.xlsx);</source>
+        <translation>(*.txt);;(*.csv);;(*.xlsx);</translation>
+    </message>
+    <message>
+        <source>Ожидайте</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Ошибка скачивания</source>
+        <translation>Download error</translation>
+    </message>
+    <message>
+        <source>Успешное скачивание</source>
+        <translation>Download successful</translation>
+    </message>
+    <message>
+        <source>За выбранный период записей нет, отчёт не создан</source>
+        <translation>No records in the chosen period, no report made</translation>
+    </message>
+    <message>
+        <source>Отчёт не сохранён</source>
+        <translation>Report not saved</translation>
+    </message>
+    <message>
+        <source>Отчёт сохранён</source>
+        <translation>Report saved</translation>
+    </message>
+</context>
+<context>
     <name>AuthorizationWindow</name>
     <message>
         <source>Авторизация</source>

@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "accounts.h"
+#include "archivewindow.h"
 #include "authorizationwindow.h"
 #include "calibration.h"
 #include "command.h"
@@ -108,6 +109,7 @@ MainWindow::~MainWindow()
     // The hosted pages are children of this window and go with it.
     measure_0 = nullptr;
     calibration = nullptr;
+    archivewindow = nullptr;
     for (DeviceSetting_1_Window *&page : devicesettingall_1_Array)
         page = nullptr;
     for (DeviceSetting_2_Window *&page : devicesettingall_2_Array)
@@ -184,6 +186,8 @@ void MainWindow::RecreatePages(bool withDevice)
     measure_0 = nullptr;
     release(calibration);
     calibration = nullptr;
+    release(archivewindow);
+    archivewindow = nullptr;
 
     if (!withDevice)
         return;
@@ -209,6 +213,10 @@ void MainWindow::RecreatePages(bool withDevice)
     calibration = new Calibration(this);
     ui->stackedWidgetCalibration->insertWidget(0, calibration);
     ui->stackedWidgetCalibration->setCurrentIndex(0);
+
+    archivewindow = new ArchiveWindow(this);
+    ui->stackedWidgetArchiv->insertWidget(0, archivewindow);
+    ui->stackedWidgetArchiv->setCurrentIndex(0);
 }
 
 void MainWindow::ApplyAccount()
@@ -370,6 +378,10 @@ void MainWindow::UpdateTabPages(unsigned char tab)
                 devicesettingall_2_Array[k]->UpdateParam(quint16(k));
         }
         break;
+    case 4:
+        if (archivewindow)
+            archivewindow->UpdateParam();
+        break;
     case 5:
         if (devicesettingallcreator)
             devicesettingallcreator->UpdateParam();
@@ -379,7 +391,6 @@ void MainWindow::UpdateTabPages(unsigned char tab)
             devicesettingallcreator_1->UpdateParam();
         break;
     default:
-        // The archive page is not part of the program yet.
         break;
     }
 }

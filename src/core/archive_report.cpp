@@ -44,6 +44,14 @@ ArchiveReport::Format ArchiveReport::formatOf(const QString &fileName)
     return Format::None;
 }
 
+bool ArchiveReport::checkFormat(const QString &fileName)
+{
+    if (formatOf(fileName) != Format::None)
+        return true;
+    m_ui.showError(QStringLiteral(" "), tr("Отчёт можно сохранить только в файл txt, csv или xlsx"));
+    return false;
+}
+
 ArchiveReport::ArchiveReport(Command &command, JobUi &ui) : m_cmd(command), m_ui(ui) {}
 
 ArchiveReport::~ArchiveReport() = default;
@@ -85,11 +93,9 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
 
     // A name that is none of the three formats would give a report without
     // rows: refuse it before anything is opened or written.
-    m_format = formatOf(file_archive_out);
-    if (m_format == Format::None) {
-        m_ui.showError(QStringLiteral(" "), tr("Отчёт можно сохранить только в файл txt, csv или xlsx"));
+    if (!checkFormat(file_archive_out))
         return false;
-    }
+    m_format = formatOf(file_archive_out);
 
     QFile in(inputPath);
     if (!in.open(QIODevice::ReadOnly)) {

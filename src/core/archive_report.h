@@ -26,6 +26,9 @@ public:
     enum class Format { None, Txt, Csv, Xlsx };
     // By the complete suffix of a file name (after the first dot), case-sensitive.
     static Format formatOf(const QString &fileName);
+    // False, after telling the operator, for a report name that is none of
+    // the three formats: such a report would have no rows.
+    bool checkFormat(const QString &fileName);
 
     ArchiveReport(Command &command, JobUi &ui);
     ~ArchiveReport();

@@ -1,0 +1,244 @@
+#include "archivewindow.h"
+#include "ui_archivewindow.h"
+
+#include "accounts.h"
+#include "archive_records.h"
+#include "command.h"
+#include "globals.h"
+#include "iofile.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+
+// The device-level fields this page shows, from the layout in use.
+struct ArchiveFields
+{
+    quint16 archive_enabled = 0;
+    quint8 interval_minutes = 0;
+    quint8 interval_seconds = 0;
+    quint32 archive_start_address = 0;
+    quint32 archive_current_address = 0;
+    quint32 serial_number = 0;
+    quint32 last_bump_time = 0;
+    quint32 production_date = 0;
+};
+
+template <typename Block>
+ArchiveFields fieldsOf(const Block &d)
+{
+    ArchiveFields f;
+    f.archive_enabled = d.archive_enabled;
+    f.interval_minutes = d.archive_interval[0];
+    f.interval_seconds = d.archive_interval[1];
+    f.archive_start_address = d.archive_start_address;
+    f.archive_current_address = d.archive_current_address;
+    f.serial_number = d.serial_number;
+    f.last_bump_time = d.last_bump_time;
+    f.production_date = d.production_date;
+    return f;
+}
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(QWidget *parent)
+    : QDialog(parent),
+      ui(new Ui::ArchiveWindow),
+      job(parent),
+      transfer(Command::instance(), job),
+      report(Command::instance(), job)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    // The archive files live in "log" beside the settings file.
+    const QString logFolder = SettingsFolder() + QStringLiteral("/log");
+    transfer.setLogFolder(logFolder);
+    report.setLogFolder(logFolder);
+
+    const QString &name = Command::instance().login_name;
+    if (name == login_user || name == login_admin) {
+        ui->pushButtonSyncArchive->show();
+        ui->pushButton_2->show();
+        ui->spinBoxBegginAddrRead->hide();
+        ui->spinBoxCurrentAddrRead->hide();
+        ui->checkBox_ArchivForService->hide();
+    } else if (name == login_creator) {
+        ui->pushButtonSyncArchive->show();
+        ui->pushButton_2->show();
+        ui->spinBoxBegginAddrRead->show();
+        ui->spinBoxCurrentAddrRead->show();
+        ui->checkBox_ArchivForService->show();
+    }
+
+    archive_record_size = quint16(Command::instance().ArchiveRecordSize());
+    // A model without archive records: nothing to download, synchronise or
+    // export, and no record to read for the time span.
+    if (archive_record_size == 0)
+        enableActions(false);
+}
+
+ArchiveWindow::~ArchiveWindow()
+{
+    if (archivewindow == this)
+        archivewindow = nullptr;
+    delete ui;
+}
+
+void ArchiveWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void ArchiveWindow::enableActions(bool enabled)
+{
+    ui->groupBox->setEnabled(enabled);
+    ui->groupBox_2->setEnabled(enabled);
+}
+
+int ArchiveWindow::ExportMode() const
+{
+    const QString &name = Command::instance().login_name;
+    const int onlyErrors = ui->checkBox_ArchivOnlyErr->isChecked() ? 1 : 0;
+    if (name == login_user || name == login_admin)
+        return onlyErrors;
+    if (name == login_creator)
+        return (ui->checkBox_ArchivForService->isChecked() ? 2 : 0) + onlyErrors;
+    return -1;
+}
+
+void ArchiveWindow::UpdateParam()
+{
+    Command &cmd = Command::instance();
+    if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
+        const ArchiveFields f = cmd.protocol_version == 0 ? fieldsOf(cmd.p0.device) : fieldsOf(cmd.p1.device);
+        ui->checkBoxArchive->setChecked(f.archive_enabled != 0);
+        ui->spinBoxBegginAddr->setValue(int(qMin<quint32>(f.archive_start_address, 2000000000)));
+        ui->spinBoxCurrentAddr->setValue(int(qMin<quint32>(f.archive_current_address, 2000000000)));
+        ui->spinBoxIntervalArchiv->setValue(f.interval_minutes);
+        ui->spinBoxIntervalArchiv_2->setValue(f.interval_seconds);
+        serial_number = f.serial_number;
+        current_address = f.archive_current_address;
+        begin_address = f.archive_start_address;
+        report.setting_data_bump_test(f.last_bump_time, f.production_date);
+    }
+    ui->checkBoxArchive->setText(ui->checkBoxArchive->isChecked() ? tr("Вкл.") : tr("Выкл."));
+
+    if (archive_record_size == 0 || begin_address == current_address) {
+        enableActions(false);
+        return;
+    }
+    enableActions(true);
+    ui->labelStatusSyncArchive->setText(QStringLiteral(" "));
+
+    // Times of the oldest and newest records; a failed read leaves time 0.
+    const auto timeOf = [&](quint8 which) {
+        transfer.Read_log_device(archive_record_size, which, current_address, begin_address);
+        const archive::Record r(transfer.log_record, archive_record_size);
+        return QDateTime::fromSecsSinceEpoch(archive::toPcSeconds(r.time(), cmd.device_time_unit_s));
+    };
+    first_time = timeOf(0);
+    last_time = timeOf(1);
+    if (last_time < first_time)
+        last_time = first_time;
+
+    ui->dateTimeEditStart->setDateTimeRange(first_time, last_time);
+    ui->dateTimeEditStart->setDateTime(first_time);
+    ui->dateTimeEditStop->setMinimumDateTime(first_time);
+    ui->dateTimeEditStop->setDateTime(last_time);
+}
+
+void ArchiveWindow::on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime)
+{
+    ui->dateTimeEditStop->setMinimumDateTime(dateTime);
+}
+
+void ArchiveWindow::on_dateTimeEditStop_dateTimeChanged(const QDateTime &dateTime)
+{
+    ui->dateTimeEditStart->setMaximumDateTime(dateTime);
+}
+
+void ArchiveWindow::on_pushButtonSyncArchive_clicked()
+{
+    if (archive_record_size == 0)
+        return;
+    const bool ok = transfer.synchronization_archiv(archive_record_size, serial_number, current_address,
+                                                     begin_address);
+    file_archive_in = transfer.file_archive_in;
+    ui->labelStatusSyncArchive->setText(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
+}
+
+QString ArchiveWindow::askReportName(const QString &prefix)
+{
+    const QString proposal = dir + prefix + QStringLiteral("(")
+        + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy hh-mm")) + QStringLiteral(").txt");
+    const QString name = QFileDialog::getSaveFileName(this, tr("Файл архива"), proposal,
+                                                      tr("(*.txt);;(*.csv);;(*.xlsx);"));
+    if (name.isEmpty())
+        return name;
+    dir = QFileInfo(name).absolutePath();
+    file_archive_out = name;
+    report.file_archive_out = name;
+    return name;
+}
+
+void ArchiveWindow::on_pushButton_clicked()
+{
+    if (archive_record_size == 0)
+        return;
+    const Command &cmd = Command::instance();
+    const bool plus = cmd.device_code == 420 || cmd.device_code == 421;
+    const QString prefix = plus ? QString::asprintf("//IVM4P%07u", serial_number)
+                                : QString::asprintf("//IVM%08u", serial_number);
+    if (askReportName(prefix).isEmpty())
+        return;
+    // A report name of none of the three formats is refused before the
+    // detector is asked for anything.
+    if (!report.checkFormat(file_archive_out))
+        return;
+
+    const quint32 time_start = quint32(ui->dateTimeEditStart->dateTime().toSecsSinceEpoch());
+    const quint32 time_stop = quint32(ui->dateTimeEditStop->dateTime().toSecsSinceEpoch());
+
+    ui->labelStatusSyncArchive->setText(tr("Ожидайте"));
+    const bool downloaded = transfer.read_archiv_filter(time_start, time_stop, archive_record_size, serial_number);
+    file_archive_in = transfer.file_archive_in;
+    ui->spinBoxBegginAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_start1, 2000000000)));
+    ui->spinBoxCurrentAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_stop1, 2000000000)));
+    if (!downloaded) {
+        ui->labelStatusSyncArchive->setText(tr("Ошибка скачивания"));
+        return;
+    }
+    ui->labelStatusSyncArchive->setText(tr("Успешное скачивание"));
+
+    const int mode = ExportMode();
+    if (mode < 0)
+        return;
+    // The report's failures (open, write, cancel) have been shown by the
+    // report itself; the status line must not keep announcing a success.
+    if (transfer.address_archiv_stop1 <= transfer.address_archiv_start1)
+        ui->labelStatusSyncArchive->setText(tr("За выбранный период записей нет, отчёт не создан"));
+    else if (!report.parce_archive(time_start, time_stop, cmd.channel_count, serial_number, mode))
+        ui->labelStatusSyncArchive->setText(tr("Отчёт не сохранён"));
+}
+
+void ArchiveWindow::on_pushButton_2_clicked()
+{
+    if (archive_record_size == 0)
+        return;
+    const Command &cmd = Command::instance();
+    const bool plus = cmd.device_code == 420 || cmd.device_code == 421;
+    const QString prefix = QString::asprintf(plus ? "//IMP_CREATOR%08u" : "//IVM_CREATOR%08u", serial_number);
+    if (askReportName(prefix).isEmpty())
+        return;
+    const int mode = ExportMode();
+    if (mode < 0)
+        return;
+    const bool ok = report.parce_archive_sync(cmd.channel_count, serial_number, mode);
+    file_archive_in = report.file_archive_in;
+    ui->labelStatusSyncArchive->setText(ok ? tr("Отчёт сохранён") : tr("Отчёт не сохранён"));
+}
