@@ -205,6 +205,9 @@ void ArchiveWindow::on_pushButton_clicked()
     const quint32 time_stop = quint32(ui->dateTimeEditStop->dateTime().toSecsSinceEpoch());
 
     ui->labelStatusSyncArchive->setText(tr("Ожидайте"));
+    // The search for the window's records may keep the detector busy for
+    // seconds before the first event is processed: show the text now.
+    ui->labelStatusSyncArchive->repaint();
     const bool downloaded = transfer.read_archiv_filter(time_start, time_stop, archive_record_size, serial_number);
     file_archive_in = transfer.file_archive_in;
     ui->spinBoxBegginAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_start1, 2000000000)));

@@ -14,6 +14,7 @@
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "program_look.h"
+#include "report_cells.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -139,23 +140,6 @@ QString summary(const QString &report)
     return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
 }
 
-// An xlsx report's cells and merged ranges, for comparing two reports.
-QByteArray xlsxCells(const QString &report)
-{
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
-                  "import openpyxl,sys\n"
-                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                  "for row in ws.iter_rows():\n"
-                  "  for c in row:\n"
-                  "    if c.value is not None: print(c.coordinate, repr(c.value), c.fill.fgColor.rgb[-6:])\n"
-                  "print(sorted(str(r) for r in ws.merged_cells.ranges))\n"),
-              report});
-    py.waitForFinished(60000);
-    return py.readAllStandardOutput();
-}
-
 int requestsOf(const SimProcess &sim, int function, int from = 0)
 {
     const QVector<SimLogEntry> log = sim.log();
@@ -246,6 +230,7 @@ private slots:
     void accountOptions_data();
     void accountOptions();
     void screenshots();
+    void figures();
 };
 
 void tst_e2e_archive::timeSpan()
@@ -569,6 +554,53 @@ void tst_e2e_archive::screenshots()
         QVERIFY(window->grab().save(shots + QStringLiteral("/archive-after-%1.png").arg(language)));
         QFile::remove(shots + QStringLiteral("/report-%1.xlsx").arg(language));
         QVERIFY(QFile::copy(answers.path, shots + QStringLiteral("/report-%1.xlsx").arg(language)));
+    }
+}
+
+// A download and export through the window against the simulator paced at
+// 115200 baud, when IVRA_ARCHIVE_FIGURES gives the record count: seconds of
+// the download and of the export, and the download's ratio to the wire time
+// of every byte that crosses the line (10 bits a byte).
+void tst_e2e_archive::figures()
+{
+    const int records = qEnvironmentVariableIntValue("IVRA_ARCHIVE_FIGURES");
+    if (records <= 0)
+        QSKIP("IVRA_ARCHIVE_FIGURES not set");
+    const QStringList formats = qEnvironmentVariable("IVRA_ARCHIVE_FORMATS", QStringLiteral("txt,csv,xlsx"))
+                                    .split(QLatin1Char(','));
+    QStringList sim = options("404", "p0", records);
+    sim << "--baud" << "115200";
+    QVERIFY2(openArchive(sim, 404, "User"), qPrintable(error));
+    const int size = page()->RecordSize();
+    const int requests = (records + 23) / 24;
+    const double wireS = (12 + 12 + requests * (8 + 5) + double(records) * size) * 10.0 / 115200.0;
+    for (const QString &format : formats) {
+        Answers answers;
+        answers.path = folder->filePath(QStringLiteral("figures.") + format);
+        const int before = this->sim->log().size();
+        const QDateTime clicked = QDateTime::currentDateTimeUtc();
+        {
+            ModalAnswerer modal(answers.handler());
+            onPage<QPushButton>("pushButton")->click();
+        }
+        const QDateTime done = QDateTime::currentDateTimeUtc();
+        QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));
+        QCOMPARE(statusText(), QStringLiteral("Успешное скачивание"));
+        // The download runs from the search request to the last reply.
+        const QVector<SimLogEntry> log = this->sim->log();
+        QDateTime searched, lastReply;
+        for (int i = before; i < log.size(); ++i) {
+            if (log[i].kind == "RX" && log[i].bytes.size() > 1 && quint8(log[i].bytes[1]) == 20 && !searched.isValid())
+                searched = log[i].time;
+            if (log[i].kind == "TX")
+                lastReply = log[i].time;
+        }
+        const double downloadS = searched.msecsTo(lastReply) / 1000.0;
+        const double exportS = lastReply.msecsTo(done) / 1000.0;
+        qInfo("%d records of %d bytes to %s: download %.2f s (wire %.2f s, ratio %.3f), export %.2f s, "
+              "click to done %.2f s, report %lld bytes",
+              records, size, qPrintable(format), downloadS, wireS, wireS / downloadS, exportS,
+              clicked.msecsTo(done) / 1000.0, QFileInfo(answers.path).size());
     }
 }
 

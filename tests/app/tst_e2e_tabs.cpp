@@ -54,19 +54,28 @@ private slots:
         connectThroughMenu(window.get(), how);
         QCOMPARE(int(cmd->device_code), 405);
 
+        // The archive page then reads the times of the oldest and newest
+        // records of the simulator's archive (records 1 to 2000), before the
+        // refresh ends with the detector language.
+        const auto expectedFor = [&](int tab) {
+            QVector<WireRequest> r = expected::refresh(405, 0, 4, tab, false, expected::extraReads(*cmd));
+            if (tab == 4) {
+                const WireRequest language = r.takeLast();
+                r << expected::archiveTimeSpan(1, 2001) << language;
+            }
+            return toStrings(r);
+        };
         for (int tab : {1, 4}) {
             const int mark = sent().size();
             tabs()->setCurrentIndex(tab);
             QCOMPARE(tabs()->currentIndex(), tab);
-            QCOMPARE(toStrings(sent().mid(mark)),
-                     toStrings(expected::refresh(405, 0, 4, tab, false, expected::extraReads(*cmd))));
+            QCOMPARE(toStrings(sent().mid(mark)), expectedFor(tab));
             QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
         }
         // "Считать параметры" reads the current tab again.
         const int mark = sent().size();
         child<QPushButton>(window.get(), "pushButton_Read_Param")->click();
-        QCOMPARE(toStrings(sent().mid(mark)),
-                 toStrings(expected::refresh(405, 0, 4, 4, false, expected::extraReads(*cmd))));
+        QCOMPARE(toStrings(sent().mid(mark)), expectedFor(4));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
     }
 

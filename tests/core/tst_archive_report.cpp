@@ -6,6 +6,7 @@
 #include "archive_report.h"
 #include "command.h"
 #include "job_recorder.h"
+#include "report_cells.h"
 #include "testpaths.h"
 
 #include <QProcess>
@@ -190,20 +191,7 @@ void tst_archive_report::goldenXlsx()
     QVERIFY2(m_ui.errors().isEmpty(), qPrintable(m_ui.errors().join('\n')));
     // openpyxl reads the workbook back: every non-empty cell with its fill
     // colour, and the merged ranges.
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
-                  "import openpyxl,sys\n"
-                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                  "for row in ws.iter_rows():\n"
-                  "  for c in row:\n"
-                  "    if c.value is not None:\n"
-                  "      print(c.coordinate, repr(c.value), c.fill.fgColor.rgb[-6:], c.border.left.style)\n"
-                  "print('merged', sorted(str(r) for r in ws.merged_cells.ranges))\n"),
-              out});
-    QVERIFY(py.waitForFinished());
-    QCOMPARE(py.exitCode(), 0);
-    const QByteArray dump = py.readAllStandardOutput();
+    const QByteArray dump = xlsxCells(out);
     const QString expected = fixture(QStringLiteral("mode%1.xlsx.dump").arg(mode));
     if (qEnvironmentVariableIsSet("IVRA_WRITE_GOLDEN")) {
         QFile f(expected);

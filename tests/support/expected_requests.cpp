@@ -114,6 +114,14 @@ QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool a
     return r;
 }
 
+QVector<WireRequest> archiveTimeSpan(quint32 begin, quint32 current)
+{
+    const auto record = [](quint32 number) {
+        return T(12, int(number >> 12) & 0x0F, int(number & 0x0FFF), 1);
+    };
+    return {T(3, Dev, 0x0210, 6), record(begin), T(3, Dev, 0x0210, 6), record(current - 1)};
+}
+
 QVector<bool> extraReads(const Command &cmd)
 {
     QVector<bool> extra;

@@ -34,6 +34,12 @@ QVector<WireRequest> fullRead(int code, int layout, int channels);
 QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,
                              const QVector<bool> &extra = {});
 
+// What the archive page reads for its time span when the archive tab is
+// refreshed, after the tab's blocks: the archive registers and the oldest
+// record (`begin`), then the archive registers and the newest (`current` - 1).
+// The record number travels as a register address word (function 12).
+QVector<WireRequest> archiveTimeSpan(quint32 begin, quint32 current);
+
 // Channels of the image whose display format (layout p0) asks for register 0x0125.
 QVector<bool> extraReads(const Command &cmd);
 
