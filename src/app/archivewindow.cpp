@@ -9,7 +9,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 
 namespace {
 
@@ -44,7 +43,7 @@ ArchiveFields fieldsOf(const Block &d)
 } // namespace
 
 ArchiveWindow::ArchiveWindow(QWidget *parent)
-    : QDialog(parent),
+    : EmbeddedPage(parent),
       ui(new Ui::ArchiveWindow),
       job(parent),
       transfer(Command::instance(), job),
@@ -85,13 +84,6 @@ ArchiveWindow::~ArchiveWindow()
     if (archivewindow == this)
         archivewindow = nullptr;
     delete ui;
-}
-
-void ArchiveWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void ArchiveWindow::enableActions(bool enabled)

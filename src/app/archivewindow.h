@@ -13,15 +13,15 @@
 #include "archive_report.h"
 #include "archive_transfer.h"
 #include "dialog_job_ui.h"
+#include "embedded_page.h"
 
 #include <QDateTime>
-#include <QDialog>
 
 namespace Ui {
 class ArchiveWindow;
 }
 
-class ArchiveWindow : public QDialog
+class ArchiveWindow : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -46,10 +46,6 @@ private slots:
     void on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime);
     void on_dateTimeEditStop_dateTimeChanged(const QDateTime &dateTime);
     void on_pushButton_2_clicked();
-
-protected:
-    // The page is embedded in a tab: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Asks for the report's name, proposing `prefix` with the serial number
