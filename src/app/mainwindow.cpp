@@ -14,6 +14,7 @@
 #include "devicesettingallwindow.h"
 #include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
+#include "firmware_transfer.h"
 #include "iofile.h"
 #include "measurewindow.h"
 #include "program_folders.h"
@@ -672,8 +673,54 @@ void MainWindow::on_action_help_triggered()
 // Commands of a connected detector. Their widgets are hidden until a detector
 // is connected; the commands arrive with the connection.
 
-void MainWindow::on_pushButtonBootloader_clicked() {}
-void MainWindow::on_pushButtonBootloader_Ble_clicked() {}
+void MainWindow::on_pushButtonBootloader_clicked()
+{
+    StopPolling(QString());
+    const QString name =
+        QFileDialog::getOpenFileName(this, tr("Файл прошивки"), dir_firmware, tr("(*.hex)"));
+    if (name.isEmpty())
+        return;
+    dir_firmware = QFileInfo(name).absolutePath();
+    file_firmware_in = name;
+    if (QMessageBox::question(this, tr("Обновление версии ПО"), tr("Загрузить в устройство?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+
+    // The M1 and the bootloader are flashed by the time the transfer ends;
+    // the M4 models take minutes to flash the image they received.
+    int mode;
+    QString done;
+    switch (Command::instance().device_code) {
+    case 411: case 412:
+        mode = 1;
+        done = tr("Контроллер успешно прошит");
+        break;
+    case 404: case 405: case 406: case 420: case 421:
+        mode = 1;
+        done = tr("Контроллер прошивается, подождите несколько минут");
+        break;
+    case models::BootloaderCode:
+        mode = 0;
+        done = tr("Контроллер успешно прошит");
+        break;
+    default:
+        return;
+    }
+    DialogJobUi job(this);
+    FirmwareTransfer firmware(Command::instance(), job);
+    firmware.file_firmware_in = file_firmware_in;
+    if (firmware.Read_Firmware(mode))
+        QMessageBox::information(this, tr("Обновление версии ПО"), done);
+}
+
+void MainWindow::on_pushButtonBootloader_Ble_clicked()
+{
+    ui->checkBoxAutoupdate->setChecked(false);
+    QCoreApplication::processEvents();
+    if (anyFailed(T(FnWriteRegisters, DevicePage, RegBleFirmwareMode, 1)))
+        QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
+}
 
 // ---------------------------------------------------------------------------
 // Parameter commands

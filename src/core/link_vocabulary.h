@@ -54,6 +54,7 @@ constexpr quint16 RegCommit = 0x0240;             // store the parameters just w
 constexpr quint16 RegCommitFactory = 0x0250;      // ... as factory settings
 constexpr quint16 RegRestoreFactory = 0x0252;     // take the factory settings back into use
 constexpr quint16 RegProgramExit = 0x0254;        // the program is leaving
+constexpr quint16 RegBleFirmwareMode = 0x0702;    // BLE module to firmware mode
 constexpr quint16 RegSwitchOff = 0x0800;          // switch the detector off
 constexpr quint16 RegBootloaderSwitchOff = 0x0005; // switch off while in the bootloader
 

@@ -2,36 +2,14 @@
 // made by objcopy from binary images, the transfer mode a file settles, the
 // model check, the size limits and every way a damaged file is refused.
 #include "firmware_file.h"
+#include "firmware_images.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 using Check = FirmwareFile::Check;
-
-// An image of `size` bytes with `id` (the identity's V and W words) put at
-// `idOffset` when it is not negative, and 03 32 9C A7 at `markOffset` when
-// that is not negative.
-QByteArray image(int size, int idOffset = -1, int v = 0, int w = 0, int markOffset = -1)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * 13 + 1);
-    auto put16 = [&](int at, int value) {
-        bytes[at] = char(value & 0xFF);
-        bytes[at + 1] = char(value >> 8);
-    };
-    if (idOffset >= 0) {
-        put16(idOffset, v);
-        put16(idOffset + 2, 0);
-        put16(idOffset + 4, w);
-    }
-    if (markOffset >= 0)
-        bytes.replace(markOffset, 4, QByteArray::fromHex("03329CA7"));
-    return bytes;
-}
 
 } // namespace
 
@@ -44,17 +22,7 @@ class tst_firmware_file : public QObject
     // The Intel HEX file objcopy makes of `bytes` placed at `address`.
     QString hexFile(const QByteArray &bytes, quint32 address)
     {
-        const QString base = m_dir.filePath(QString::number(++m_files));
-        QFile bin(base + ".bin");
-        if (!bin.open(QIODevice::WriteOnly) || bin.write(bytes) != bytes.size())
-            return QString();
-        bin.close();
-        QProcess objcopy;
-        objcopy.start("objcopy", {"-I", "binary", "-O", "ihex", "--change-addresses",
-                                  QString::number(address), base + ".bin", base + ".hex"});
-        if (!objcopy.waitForFinished(20000) || objcopy.exitCode() != 0)
-            return QString();
-        return base + ".hex";
+        return objcopyHexFile(m_dir.filePath(QString::number(++m_files)), bytes, address);
     }
 
     QString textFile(const QByteArray &text)
@@ -76,7 +44,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        if (QStandardPaths::findExecutable("objcopy").isEmpty())
+        if (!haveObjcopy())
             QSKIP("objcopy (binutils) is not installed");
     }
 
@@ -98,31 +66,31 @@ void tst_firmware_file::objcopyFiles_data()
 
     const int ok = int(Check::Ok), broken = int(Check::Broken), large = int(Check::TooLarge);
     // Application images at 0x08040000 with the identity first.
-    QTest::newRow("420 application") << 420 << 1 << image(4096, 0, 420) << 0x08040000u << ok << 1;
-    QTest::newRow("420 application carrying 421") << 420 << 1 << image(4096, 0, 421) << 0x08040000u << broken << 1;
-    QTest::newRow("420 application without identity") << 420 << 1 << image(4096) << 0x08050000u << broken << 1;
-    QTest::newRow("405 application") << 405 << 1 << image(512, 0, 405) << 0x08040000u << ok << 1;
-    QTest::newRow("412 application") << 412 << 1 << image(512, 0, 412) << 0x08040000u << ok << 1;
+    QTest::newRow("420 application") << 420 << 1 << firmwareImage(4096, 0, 420) << 0x08040000u << ok << 1;
+    QTest::newRow("420 application carrying 421") << 420 << 1 << firmwareImage(4096, 0, 421) << 0x08040000u << broken << 1;
+    QTest::newRow("420 application without identity") << 420 << 1 << firmwareImage(4096) << 0x08050000u << broken << 1;
+    QTest::newRow("405 application") << 405 << 1 << firmwareImage(512, 0, 405) << 0x08040000u << ok << 1;
+    QTest::newRow("412 application") << 412 << 1 << firmwareImage(512, 0, 412) << 0x08040000u << ok << 1;
     // Complete flash images from 0x08000000 switch to mode 0; the identity
     // sits at 0x08004C00.
-    QTest::newRow("420 flash image W 5") << 420 << 1 << image(0x5000, 0x4C00, 0, 5) << 0x08000000u << ok << 0;
-    QTest::newRow("421 flash image V 999") << 421 << 1 << image(0x5000, 0x4C00, 999, 0) << 0x08000000u << ok << 0;
-    QTest::newRow("420 flash image W 4") << 420 << 1 << image(0x5000, 0x4C00, 0, 4) << 0x08000000u << broken << 0;
+    QTest::newRow("420 flash image W 5") << 420 << 1 << firmwareImage(0x5000, 0x4C00, 0, 5) << 0x08000000u << ok << 0;
+    QTest::newRow("421 flash image V 999") << 421 << 1 << firmwareImage(0x5000, 0x4C00, 999, 0) << 0x08000000u << ok << 0;
+    QTest::newRow("420 flash image W 4") << 420 << 1 << firmwareImage(0x5000, 0x4C00, 0, 4) << 0x08000000u << broken << 0;
     QTest::newRow("flash image starting higher keeps mode 1")
-        << 420 << 1 << image(0x5000, 0x4C00 - 0x100, 0, 5) << 0x08000100u << broken << 1;
+        << 420 << 1 << firmwareImage(0x5000, 0x4C00 - 0x100, 0, 5) << 0x08000100u << broken << 1;
     // The bootloader needs the record at 0x08004C00, whatever it holds.
-    QTest::newRow("bootloader") << 999 << 0 << image(0x5000, 0x4C00, 1, 2) << 0x08000000u << ok << 0;
-    QTest::newRow("bootloader without identity") << 999 << 0 << image(0x4C00) << 0x08000000u << broken << 0;
+    QTest::newRow("bootloader") << 999 << 0 << firmwareImage(0x5000, 0x4C00, 1, 2) << 0x08000000u << ok << 0;
+    QTest::newRow("bootloader without identity") << 999 << 0 << firmwareImage(0x4C00) << 0x08000000u << broken << 0;
     // 404: record 26 with 03 32 9C A7 selects mode 2 (no 04 record before it
     // at address 0), and needs no identity there.
-    QTest::newRow("404 mode 2") << 404 << 1 << image(4096, -1, 0, 0, 25 * 16) << 0u << ok << 2;
-    QTest::newRow("404 mode 1 identity") << 404 << 1 << image(0x100, 0, 404) << 0x0802FC00u << ok << 1;
-    QTest::newRow("404 mode 1 other model") << 404 << 1 << image(0x100, 0, 405) << 0x0802FC00u << broken << 1;
+    QTest::newRow("404 mode 2") << 404 << 1 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u << ok << 2;
+    QTest::newRow("404 mode 1 identity") << 404 << 1 << firmwareImage(0x100, 0, 404) << 0x0802FC00u << ok << 1;
+    QTest::newRow("404 mode 1 other model") << 404 << 1 << firmwareImage(0x100, 0, 405) << 0x0802FC00u << broken << 1;
     // Size limits, counted in data bytes.
-    QTest::newRow("411 108544 bytes") << 411 << 1 << image(108544) << 0u << ok << 1;
-    QTest::newRow("411 108545 bytes") << 411 << 1 << image(108545) << 0u << large << 1;
-    QTest::newRow("404 mode 2 108545 bytes") << 404 << 1 << image(108545, -1, 0, 0, 25 * 16) << 0u << large << 2;
-    QTest::newRow("420 501761 bytes") << 420 << 1 << image(501761, 0, 420) << 0x08040000u << large << 1;
+    QTest::newRow("411 108544 bytes") << 411 << 1 << firmwareImage(108544) << 0u << ok << 1;
+    QTest::newRow("411 108545 bytes") << 411 << 1 << firmwareImage(108545) << 0u << large << 1;
+    QTest::newRow("404 mode 2 108545 bytes") << 404 << 1 << firmwareImage(108545, -1, 0, 0, 25 * 16) << 0u << large << 2;
+    QTest::newRow("420 501761 bytes") << 420 << 1 << firmwareImage(501761, 0, 420) << 0x08040000u << large << 1;
 }
 
 void tst_firmware_file::objcopyFiles()
@@ -146,7 +114,7 @@ void tst_firmware_file::objcopyFiles()
 void tst_firmware_file::brokenFiles_data()
 {
     QTest::addColumn<QByteArray>("text");
-    const QString good = hexFile(image(4096, 0, 420), 0x08040000u);
+    const QString good = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
     QVERIFY(!good.isEmpty());
     const QByteArray text = readAll(good);
     QList<QByteArray> lines = text.split('\n');
@@ -204,7 +172,7 @@ void tst_firmware_file::missingAndEmpty()
     QCOMPARE(fw.check(textFile(QByteArray()), 420, 1), Check::Empty);
     QCOMPARE(FirmwareFile::message(Check::Empty), QStringLiteral("Файл прошивки пустой"));
     // The unchanged file passes: the damaged ones above fail for their damage.
-    const QString good = hexFile(image(4096, 0, 420), 0x08040000u);
+    const QString good = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
     QCOMPARE(fw.check(good, 420, 1), Check::Ok);
     QCOMPARE(fw.records, 4096 / 16 + 3);  // 04, data, 05, end
 }

@@ -2,6 +2,12 @@
 
 QString WireRequest::toString() const
 {
+    if (isFirmwareBlock())
+        return QStringLiteral("B(%1, %2, %3)")
+            .arg(function)
+            .arg(imageAddress, 8, 16, QLatin1Char('0'))
+            .arg(data.size())
+            .toUpper();
     return QStringLiteral("T(%1, %2, %3, %4)")
         .arg(function)
         .arg(page, 0, 16)
@@ -40,6 +46,10 @@ bool requestOf(const QByteArray &frame, WireRequest &r)
     if (r.function == 16 && frame.size() == 9 + quint8(frame.at(6))) {
         for (int at = 7; at + 1 < frame.size() - 2; at += 2)
             r.values.append(word(frame, at));
+    }
+    if ((r.function == 14 || r.function == 15) && frame.size() == 9 + quint8(frame.at(6))) {
+        r.imageAddress = quint32(word(frame, 2)) << 16 | word(frame, 4);
+        r.data = frame.mid(7, quint8(frame.at(6)));
     }
     return true;
 }
@@ -102,6 +112,24 @@ QVector<WireRequest> writesOf(const QVector<WireRequest> &requests)
         if (r.isWrite())
             writes.append(r);
     return writes;
+}
+
+QVector<WireRequest> firmwareBlocks(const QVector<WireRequest> &requests)
+{
+    QVector<WireRequest> blocks;
+    for (const WireRequest &r : requests)
+        if (r.isFirmwareBlock())
+            blocks.append(r);
+    return blocks;
+}
+
+QVector<WireRequest> withoutFirmwareBlocks(const QVector<WireRequest> &requests)
+{
+    QVector<WireRequest> rest;
+    for (const WireRequest &r : requests)
+        if (!r.isFirmwareBlock())
+            rest.append(r);
+    return rest;
 }
 
 QStringList writesPerChannel(int channels, const QStringList &blocks)

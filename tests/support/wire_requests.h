@@ -4,6 +4,7 @@
 //
 //   const QVector<WireRequest> sent = wireRequests(sim.log());
 //   QCOMPARE(toStrings(sent.mid(first)), expected);   // "T(4, A, 0010, 1)", ...
+//   QCOMPARE(toStrings(firmwareBlocks(sent)).first(), "B(14, 08000000, 240)");
 //   QCOMPARE(toStrings(writesOf(wireRequests(sim.log(), from))),
 //            writesPerChannel(4, {"0100, 12", "0230, 1"}));  // "T(16, 0, 0100, 12)", ...
 //
@@ -27,6 +28,10 @@ struct WireRequest
     int reg = 0;       // register number within the page
     int count = 0;     // registers read or written
     QVector<quint16> values; // function 16: the values written
+    // Functions 14 and 15 (firmware blocks): the 32-bit image address and
+    // the data bytes; page, reg and count are then its two halves.
+    quint32 imageAddress = 0;
+    QByteArray data;
     int attempts = 1;  // times the request was sent
     bool answered = false; // the last attempt got a normal reply (good CRC, same function)
     int exception = 0;     // the last attempt got this exception code
@@ -37,6 +42,7 @@ struct WireRequest
     int firstEntry = 0; // index of the first attempt in the log
 
     bool isWrite() const { return function == 16; }
+    bool isFirmwareBlock() const { return function == 14 || function == 15; }
     QString toString() const;
     bool operator==(const WireRequest &o) const
     {
@@ -51,6 +57,10 @@ WireRequest T(int function, int page, int reg, int count);
 // The requests received from log entry `from` on.
 QVector<WireRequest> wireRequests(const QVector<SimLogEntry> &log, int from = 0);
 QVector<WireRequest> writesOf(const QVector<WireRequest> &requests);
+// The firmware blocks among them, written "B(function, address, length)".
+QVector<WireRequest> firmwareBlocks(const QVector<WireRequest> &requests);
+// Everything but the firmware blocks.
+QVector<WireRequest> withoutFirmwareBlocks(const QVector<WireRequest> &requests);
 
 // Expected writes: "T(16, k, <block>)" for every channel k below `channels`,
 // all blocks of one channel before the next; "T(16, A, <block>)" for the

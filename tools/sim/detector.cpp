@@ -273,6 +273,17 @@ static void addControlBlock(RegisterFile &regs)
     regs.define(H, A, 0x0005, block, Access::Command);
 }
 
+// Model 404 is updated in place through three registers of its own:
+// 0x0010 prepares the update, 0x0012 starts taking blocks, 0x0011 abandons it.
+static void addUpdateModeRegisters(RegisterFile &regs, int model)
+{
+    if (model != 404)
+        return;
+    const quint16 block = regs.newBlock();
+    for (quint16 r = 0x0010; r <= 0x0012; ++r)
+        regs.define(H, A, r, block, Access::Command);
+}
+
 void Detector::buildBootloaderMap()
 {
     addControlBlock(m_regs);
@@ -284,6 +295,7 @@ void Detector::buildMapP0()
     const int n = m_channels.size();
     const bool plus = m_config.model == 420 || m_config.model == 421;
     addControlBlock(m_regs);
+    addUpdateModeRegisters(m_regs, m_config.model);
 
     // Channel settings; the clock, identity and bump interval are device-wide
     // and answer on every page.
@@ -360,6 +372,7 @@ void Detector::buildMapP1()
 {
     const int n = m_channels.size();
     addControlBlock(m_regs);
+    addUpdateModeRegisters(m_regs, m_config.model);
 
     addBlock(H, 0x00FE, 0x0138, true, true,
              [](quint16 r) {

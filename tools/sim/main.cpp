@@ -3,12 +3,14 @@
 // Prints the path of its serial line as the first line of its output and then
 // answers on it as a detector of the chosen model and register layout would:
 // the "ACTIV" wake-up, Modbus RTU functions 3, 4 and 16, the command
-// registers, with live readings, optional byte pacing and fault injection.
+// registers, the archive (12, 20) and firmware updates (14, 15), with live
+// readings, optional byte pacing and fault injection.
 // SIGUSR1 writes the register dump, SIGUSR2 toggles gas on the exposure
 // channel, SIGTERM and SIGINT end it (writing the dump).
 #include "archive.h"
 #include "detector.h"
 #include "fault_plan.h"
+#include "firmware_receiver.h"
 #include "modbus_slave.h"
 #include "pty_line.h"
 
@@ -248,7 +250,8 @@ struct Options
     int exposeChannel = 0;
     QVector<RefusedWrite> refusedWrites;
     ArchiveConfig archive;
-    QString logPath, dumpPath, linkPath, controlPath;
+    int firmwareNoAck = 0;
+    QString logPath, dumpPath, linkPath, controlPath, firmwareOut;
 };
 
 bool parseInt(const QCommandLineParser &p, const QString &name, int min, int max, int *out, QString *error)
@@ -339,6 +342,10 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"archive-records", "Records in the archive ring (0 to 65535).", "n", "2000"},
         {"archive-first", "Record number of the oldest archive record (may pass 65535).", "n", "1"},
         {"archive-end", "Device time of the newest archive record (default: midnight UTC today).", "t"},
+        {"firmware-out", "Write the firmware image received (bytes from the lowest to the highest address, "
+                         "gaps 0xFF) to FILE when register 0x0005 ends the transfer and at exit.", "file"},
+        {"firmware-no-ack", "Leave the Nth firmware block (function 14 or 15, counted from 1) and every "
+                            "repeat of it unanswered.", "N"},
         {"log", "Write every request and reply, in hex with timestamps, to FILE.", "file"},
         {"dump", "Write the register dump to FILE at exit and on SIGUSR1.", "file"},
         {"link", "Also make a symbolic link to the serial line at PATH.", "path"},
@@ -373,7 +380,8 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         || !parseInt(p, "split-gap-ms", 0, 60000, &o->faults.splitGapMs, error)
         || !parseInt(p, "late-ms", 0, 60000, &o->faults.lateMs, error)
         || !parseInt(p, "stop-after", 0, 0x7FFFFFFF, &o->faults.stopAfter, error)
-        || !parseInt(p, "hangup-after", 0, 0x7FFFFFFF, &o->faults.hangupAfter, error))
+        || !parseInt(p, "hangup-after", 0, 0x7FFFFFFF, &o->faults.hangupAfter, error)
+        || !parseInt(p, "firmware-no-ack", 1, 0x7FFFFFFF, &o->firmwareNoAck, error))
         return false;
     int code = 6;
     if (!parseInt(p, "exception-code", 1, 255, &code, error))
@@ -451,6 +459,7 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
     o->dumpPath = p.value("dump");
     o->linkPath = p.value("link");
     o->controlPath = p.value("control");
+    o->firmwareOut = p.value("firmware-out");
     return Detector::validate(d, error);
 }
 
@@ -472,6 +481,8 @@ bool completeRequest(const QByteArray &frame, quint8 address)
         expected = 8;
     else if (function == 20)
         expected = 12;
+    else if (function == 14 || function == 15)
+        expected = 9 + quint8(frame.at(6));
     return expected == frame.size() && ModbusSlave::crcOk(frame);
 }
 
@@ -571,6 +582,10 @@ int main(int argc, char **argv)
     }
     for (const RefusedWrite &r : o.refusedWrites)
         slave.refuseWrite(r.page, r.reg, r.code);
+    FirmwareReceiver firmware(o.detector.model, o.address);
+    firmware.setImagePath(o.firmwareOut);
+    firmware.setUnacknowledgedBlock(o.firmwareNoAck);
+    slave.setFirmware(&firmware);
     FaultPlan faults(o.faults);
 
     // The line is announced only once the detector is ready to answer, so a
@@ -712,6 +727,9 @@ int main(int argc, char **argv)
     }
 
     writeDump(o, detector, ++dumps, requests, answered, switchedOff);
+    const QString image = firmware.writeImage();
+    if (!image.isEmpty())
+        log.note(image);
     log.note(QStringLiteral("simulator stopped"));
     if (!o.linkPath.isEmpty())
         QFile::remove(o.linkPath);

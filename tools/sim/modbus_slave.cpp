@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "crc16.h"
+#include "firmware_receiver.h"
 
 namespace sim {
 
@@ -101,6 +102,13 @@ Outcome ModbusSlave::handleRequest(const QByteArray &frame, qint64 wallMs)
             break;
         }
         [[fallthrough]];
+    case 14:
+    case 15:
+        if ((function == 14 || function == 15) && m_firmware) {
+            out = m_firmware->handle(frame);
+            break;
+        }
+        [[fallthrough]];
     default:
         out.kind = Outcome::Answered;
         out.reply = exceptionReply(m_address, function, kIllegalFunction);
@@ -196,6 +204,8 @@ Outcome ModbusSlave::writeRegisters(const QByteArray &frame, qint64 wallMs)
     }
     const WriteEffect effect = m_detector.afterWrite(page, reg, values, wallMs);
     out.notes << effect.notes;
+    if (m_firmware && page == 0xA)
+        out.notes << m_firmware->afterWrite(reg, values);
     out.switchOff = effect.switchOff;
     // The reply echoes the whole address word, page included, and the count.
     out.reply = frame.left(6);

@@ -4,7 +4,7 @@
 //
 // Functions 3 (holding registers), 4 (input registers) and 16 (write
 // registers) are answered from the register file; any other function gets
-// exception 1. The archive (12, 20) and firmware (14, 15) functions plug in as
+// exception 1. The archive (12, 20) and firmware (14, 15) functions are
 // further cases of handleRequest().
 #pragma once
 
@@ -17,6 +17,7 @@
 namespace sim {
 
 class Archive;
+class FirmwareReceiver;
 
 struct Outcome
 {
@@ -48,6 +49,9 @@ public:
 
     // The archive that answers functions 12 and 20 (none: exception 1).
     void setArchive(const Archive *archive) { m_archive = archive; }
+    // What takes the firmware blocks (functions 14, 15) and watches the
+    // completion registers (none: exception 1).
+    void setFirmware(FirmwareReceiver *firmware) { m_firmware = firmware; }
 
     // An exception reply for a function: address, function | 0x80, code, CRC.
     static QByteArray exceptionReply(quint8 address, quint8 function, quint8 code);
@@ -66,6 +70,7 @@ private:
     quint8 m_address;
     QHash<quint32, quint8> m_refused;  // (page, register) -> exception code
     const Archive *m_archive = nullptr;
+    FirmwareReceiver *m_firmware = nullptr;
 };
 
 } // namespace sim

@@ -1,0 +1,269 @@
+#include "firmware_transfer.h"
+
+#include "command.h"
+#include "firmware_file.h"
+#include "job_ui.h"
+#include "link_vocabulary.h"
+#include "write_read_file.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace Link;
+
+// A block never carries more than this many bytes plus the mode's flush
+// margin: with records of at most 16 data bytes that keeps every block inside
+// the transfer buffer.
+constexpr quint64 kFlushLimit = 229;
+constexpr int kTransferBufferSize = 246;
+
+// Registers of the preparation and the ending, all on the device page.
+constexpr quint16 RegEnterBootloader = 0x0001;  // written with 1: restart into the bootloader
+constexpr quint16 RegTransferEnd = 0x0003;      // flag, final address, end (three registers)
+constexpr quint16 RegFinalAddress = 0x0004;     // final address, end (two registers)
+constexpr quint16 RegPrepareUpdate404 = 0x0010;
+constexpr quint16 RegAbandonUpdate404 = 0x0011;
+constexpr quint16 RegStartUpdate404 = 0x0012;
+
+constexpr int kTypeData = 0x00;
+constexpr int kTypeExtendedLinear = 0x04;
+
+void wait(int ms)
+{
+    // The detector restarts or erases meanwhile; nothing else may reach it.
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Where a mode 0 image starts before its first extended address record.
+quint32 mode0Start(quint16 device_code)
+{
+    switch (device_code) {
+    case 404: case 405: case 406: case 420: case 421:
+        return 0x08000000;
+    case 999:
+        return 0x5000;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void FirmwareTransfer::showError(const QString &text)
+{
+    m_ui.showError(tr("Ошибка"), text);
+}
+
+bool FirmwareTransfer::writeRegisters(quint16 reg, quint16 count)
+{
+    return succeeded(m_cmd.Transmit_command(FnWriteRegisters, DevicePage, reg, count));
+}
+
+int FirmwareTransfer::Transmit_Firmware(quint8 function, quint32 address, const quint8 *data, quint8 length,
+                                        int mode, bool report)
+{
+    if (succeeded(m_cmd.Transmit_Firmware(function, address, data, length))) {
+        ++blocks_sent;
+        bytes_sent += length;
+        return 0;
+    }
+    if (report)
+        showError(mode == 2 ? tr("Критическая ошибка, повторите обновление прошивки")
+                            : tr("Ошибка обмена данными"));
+    return 1;
+}
+
+bool FirmwareTransfer::Read_Firmware(int mode)
+{
+    blocks_sent = 0;
+    bytes_sent = 0;
+
+    // The whole file first: nothing is sent for a file that fails anywhere.
+    FirmwareFile check;
+    const FirmwareFile::Check checked = check.check(file_firmware_in, m_cmd.device_code, mode);
+    if (checked != FirmwareFile::Check::Ok) {
+        showError(FirmwareFile::message(checked));
+        return false;
+    }
+    const int FirmwareStateTransmit = check.FirmwareStateTransmit;
+
+    QFile file(file_firmware_in);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(FirmwareFile::message(FirmwareFile::Check::OpenError));
+        return false;
+    }
+    const quint64 file_size = quint64(file.size());
+    if (file_size == 0) {
+        showError(FirmwareFile::message(FirmwareFile::Check::Empty));
+        return false;
+    }
+
+    // Preparation.
+    quint8 function;
+    quint32 address;
+    quint64 flush_margin;
+    switch (FirmwareStateTransmit) {
+    case 1:
+        function = FnFirmwareRunning;
+        address = 0;
+        flush_margin = 21;
+        break;
+    case 2:
+        if (!writeRegisters(RegPrepareUpdate404, 1)) {
+            showError(tr("Ошибка обмена данными"));
+            return false;
+        }
+        wait(prepare_wait_ms);
+        if (!writeRegisters(RegStartUpdate404, 1)) {
+            showError(tr("Ошибка обмена данными"));
+            // Leave the update mode; a detector that does not take that
+            // either is switched off.
+            if (!writeRegisters(RegAbandonUpdate404, 1))
+                writeRegisters(RegBootloaderSwitchOff, 1);
+            return false;
+        }
+        wait(restart_wait_ms);
+        function = FnFirmwareBootloader;
+        address = 0x5000;
+        flush_margin = 16;
+        break;
+    default:
+        address = mode0Start(m_cmd.device_code);
+        if (!writeRegisters(RegEnterBootloader, 1)) {
+            showError(tr("Ошибка обмена данными"));
+            return false;
+        }
+        wait(m_cmd.device_code == 999 ? bootloader_wait_ms : restart_wait_ms);
+        function = FnFirmwareBootloader;
+        flush_margin = 0;
+        break;
+    }
+    const bool records_as_is = FirmwareStateTransmit == 1;
+    const bool completion = FirmwareStateTransmit == 1 || m_cmd.device_code == 999;
+
+    Command::ProgressDialogInit(m_ui, tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
+    QElapsedTimer timer;
+    timer.start();
+
+    quint8 HexStr[FirmwareFile::kRecordSize] = {};
+    quint8 Data_transmit_Firmware[kTransferBufferSize] = {};
+    quint64 buffered = 0;
+    quint64 posicion = 0;
+    quint64 progress_bar = 0;
+    int shown = -1;
+    QString label;
+    bool ok = true;
+    // Sends the buffer at the current address; a good send moves the address
+    // on by what it carried.
+    auto flush = [&](bool report) {
+        const bool sent = Transmit_Firmware(function, address, Data_transmit_Firmware, quint8(buffered),
+                                            FirmwareStateTransmit, report) == 0;
+        if (sent)
+            address += quint32(buffered);
+        buffered = 0;
+        return sent;
+    };
+
+    for (;;) {
+        progress_bar = posicion * 100 / file_size;
+        m_ui.processEvents();
+        if (int(progress_bar) != shown) {
+            shown = int(progress_bar);
+            m_ui.setValue(shown);
+        }
+        if (m_ui.cancelled()) {
+            ok = false;
+            break;
+        }
+
+        quint64 count_mas = 0;
+        bool too_long = false;
+        const quint64 next = ReadFileLine(file, HexStr, count_mas, posicion, sizeof HexStr, &too_long);
+        const bool end_of_file = next == 0;
+        if (!end_of_file) {
+            posicion = next;
+            // The file was checked whole; a record that no longer decodes
+            // means it changed on disk since.
+            if (too_long || count_mas < 5 || count_mas != quint64(HexStr[0]) + 5) {
+                showError(FirmwareFile::message(FirmwareFile::Check::Broken));
+                ok = false;
+                break;
+            }
+            const int type = HexStr[3];
+            const quint16 record_address = quint16(HexStr[1] << 8 | HexStr[2]);
+            if (records_as_is) {
+                std::memcpy(Data_transmit_Firmware + buffered, HexStr, count_mas);
+                buffered += count_mas;
+            } else if (type == kTypeExtendedLinear) {
+                // A new upper address: what was gathered goes first, even
+                // nothing. An empty block that is not acknowledged carried
+                // nothing and costs nothing.
+                const bool had_bytes = buffered > 0;
+                if (!flush(had_bytes) && had_bytes)
+                    ok = false;
+                address = quint32(HexStr[4] << 8 | HexStr[5]) << 16;
+            } else if (type == kTypeData) {
+                if (record_address != quint16((address & 0xFFFF) + buffered)) {
+                    // A gap: the run so far goes, a new one starts here.
+                    if (!flush(true))
+                        ok = false;
+                    address = (address & 0xFFFF0000u) + record_address;
+                }
+                const int length = HexStr[0];
+                std::memcpy(Data_transmit_Firmware + buffered, HexStr + 4, size_t(length));
+                buffered += quint64(length);
+            }
+        }
+
+        // A block goes when the next record might not fit behind it, and
+        // at the end of the file whatever it holds.
+        if (ok && (end_of_file || buffered + flush_margin > kFlushLimit)) {
+            if (!flush(true))
+                ok = false;
+        }
+        if (ok && end_of_file && completion) {
+            m_cmd.control_flag_3 = 1;
+            m_cmd.control_flag_4 = address;
+            if (!writeRegisters(RegTransferEnd, 3)) {
+                showError(tr("Ошибка обмена данными"));
+                ok = false;
+            }
+        }
+
+        if (progress_bar > 0) {
+            const double elapsed_s = timer.elapsed() / 1000.0;
+            const quint16 left = quint16(quint64(elapsed_s * double(100 - progress_bar) / double(progress_bar)));
+            const QString text = tr("Выполнение процесса,\nосталось %1 секунд").arg(left);
+            if (text != label) {
+                label = text;
+                m_ui.setLabel(label);
+            }
+        }
+        if (end_of_file || !ok)
+            break;
+    }
+
+    if (FirmwareStateTransmit == 2) {
+        wait(ending_wait_ms);
+        if (ok) {
+            m_cmd.control_flag_3 = 0;
+            m_cmd.control_flag_4 = address;
+            if (!writeRegisters(RegFinalAddress, 2)) {
+                showError(tr("Ошибка обмена данными"));
+                ok = false;
+            }
+        } else if (!writeRegisters(RegAbandonUpdate404, 1)) {
+            showError(tr("Ошибка обмена данными"));
+        }
+    }
+
+    m_ui.close();
+    file.close();
+    return ok;
+}

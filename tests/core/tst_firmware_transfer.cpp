@@ -1,0 +1,447 @@
+// The firmware update against the detector simulator: real Intel HEX files
+// made by objcopy, sent in modes 0, 1 and 2 and to the bootloader. The
+// simulator reassembles the image from the blocks it acknowledged, so the
+// test compares it with the bytes the file was made of; its log gives the
+// registers written before and after the blocks and the blocks themselves.
+#include "command.h"
+#include "firmware_images.h"
+#include "firmware_transfer.h"
+#include "job_recorder.h"
+#include "sim_process.h"
+#include "wire_requests.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool connectPort(Command &cmd, const QString &path, quint16 model, int layout)
+{
+    cmd.port.setPortName(path);
+    if (!cmd.port.open(QIODevice::ReadWrite))
+        return false;
+    cmd.port.setBaudRate(115200);
+    cmd.port_connected = 1;
+    cmd.protocol_version = qint16(layout);
+    return cmd.SetModel(model);
+}
+
+// "T(16, A, 0003, 3) 1 00D9 1" for a write, "blocks" for a run of firmware
+// blocks: the order in which the detector was prepared, fed and told the end.
+QStringList sequence(const QVector<WireRequest> &requests)
+{
+    QStringList out;
+    for (const WireRequest &r : requests) {
+        if (r.isFirmwareBlock()) {
+            if (out.isEmpty() || out.last() != "blocks")
+                out << "blocks";
+            continue;
+        }
+        QString text = r.toString();
+        for (quint16 v : r.values)
+            text += QStringLiteral(" %1").arg(v, 0, 16).toUpper();
+        out << text;
+    }
+    return out;
+}
+
+// Block lengths with runs folded: "0, 240 x85, 80".
+QString lengths(const QVector<WireRequest> &blocks)
+{
+    QStringList parts;
+    for (int i = 0; i < blocks.size();) {
+        int j = i;
+        while (j < blocks.size() && blocks[j].data.size() == blocks[i].data.size())
+            ++j;
+        parts << (j - i > 1 ? QStringLiteral("%1 x%2").arg(blocks[i].data.size()).arg(j - i)
+                            : QString::number(blocks[i].data.size()));
+        i = j;
+    }
+    return parts.join(", ");
+}
+
+// Decoded bytes of all records of a HEX file: the length of the record
+// stream mode 1 sends.
+int recordStreamLength(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        n += QByteArray::fromHex(line.trimmed().mid(1)).size();
+    return n;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+}
+
+// The simulator's note on the image it wrote: "firmware image LOW..HIGH: ...".
+QString imageNote(const SimProcess &sim)
+{
+    QString note;
+    for (const SimLogEntry &e : sim.log())
+        if (e.kind == "--" && e.note.startsWith("firmware image "))
+            note = e.note;
+    return note;
+}
+
+} // namespace
+
+class tst_firmware_transfer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString hexFile(const QByteArray &bytes, quint32 address)
+    {
+        return objcopyHexFile(m_dir.filePath(QString::number(++m_files)), bytes, address);
+    }
+
+    // A simulator of `model` with `extra` options, a Command on it and a
+    // transfer of `hex`; the image the simulator reassembles goes to
+    // `imagePath()`.
+    struct Rig
+    {
+        SimProcess sim;
+        Command cmd;
+        JobRecorder ui;
+        FirmwareTransfer fw{cmd, ui};
+        QString image;
+    };
+    bool start(Rig &rig, int model, int layout, const QString &hex, const QStringList &extra = {})
+    {
+        rig.image = m_dir.filePath(QStringLiteral("image%1.bin").arg(++m_files));
+        QStringList options{"--model", QString::number(model), "--steady", "--firmware-out", rig.image};
+        if (model != 999)
+            options << "--layout" << (layout == 0 ? "p0" : "p1");
+        if (!rig.sim.start(options + extra))
+            return false;
+        rig.fw.file_firmware_in = hex;
+        return connectPort(rig.cmd, rig.sim.portPath(), quint16(model), layout);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (!haveObjcopy())
+            QSKIP("objcopy (binutils) is not installed");
+    }
+
+    void transfers_data();
+    void transfers();
+    void blockSizes_data();
+    void blockSizes();
+    void brokenFileSendsNothing_data();
+    void brokenFileSendsNothing();
+    void unacknowledgedBlock_data();
+    void unacknowledgedBlock();
+    void cancel_data();
+    void cancel();
+    void refusedRegisters_data();
+    void refusedRegisters();
+};
+
+void tst_firmware_transfer::transfers_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QStringList>("requests"); // "LEN" stands for the record stream's length
+
+    QTest::newRow("412 application, mode 1")
+        << 412 << 1 << 1 << firmwareImage(2000, 0, 412) << 0x08040000u
+        << QStringList{"blocks", "T(16, A, 0003, 3) 1 LEN 1"};
+    QTest::newRow("411 application, mode 1, first protocol")
+        << 411 << 0 << 1 << firmwareImage(1500) << 0x08040000u
+        << QStringList{"blocks", "T(16, A, 0003, 3) 1 LEN 1"};
+    QTest::newRow("420 flash image, mode 1 asked, sent in mode 0")
+        << 420 << 1 << 1 << firmwareImage(0x5000, 0x4C00, 0, 5) << 0x08000000u
+        << QStringList{"T(16, A, 0001, 1) 1", "blocks"};
+    QTest::newRow("bootloader")
+        << 999 << 1 << 0 << firmwareImage(0x5000, 0x4C00, 1, 2) << 0x08000000u
+        << QStringList{"T(16, A, 0001, 1) 1", "blocks", "T(16, A, 0003, 3) 1 5000 1"};
+    QTest::newRow("404, mode 2")
+        << 404 << 1 << 1 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "blocks", "T(16, A, 0004, 2) 1000 1"};
+}
+
+void tst_firmware_transfer::transfers()
+{
+    QFETCH(int, model);
+    QFETCH(int, layout);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(QStringList, requests);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, layout, hex), qPrintable(rig.sim.errorString()));
+    QVERIFY2(rig.fw.Read_Firmware(mode), qPrintable(rig.ui.calls().filter("error").join('\n')));
+    QVERIFY(rig.sim.stop());
+
+    // The detector holds exactly the file's bytes, where the file put them.
+    QCOMPARE(fileBytes(rig.image), bytes);
+    const QString low = QString::number(address, 16).rightJustified(8, '0').toUpper();
+    QVERIFY2(imageNote(rig.sim).startsWith("firmware image " + low + ".."), qPrintable(imageNote(rig.sim)));
+
+    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    requests.replaceInStrings("LEN", QString::number(recordStreamLength(hex) & 0xFFFF, 16).toUpper());
+    QCOMPARE(sequence(sent), requests);
+    for (const WireRequest &r : sent)
+        QVERIFY2(r.answered && r.attempts == 1, qPrintable(r.toString()));
+
+    // The operator saw the progress to the end and the time left.
+    const QStringList calls = rig.ui.calls();
+    QCOMPARE(calls.first(), QStringLiteral("open Выполнение процесса... | Завершить | 0..100"));
+    QCOMPARE(calls.last(), QStringLiteral("close"));
+    QCOMPARE(rig.ui.value(), 100);
+    QVERIFY(rig.ui.label().startsWith("Выполнение процесса,\nосталось "));
+    QVERIFY(rig.ui.label().endsWith(" секунд"));
+    QVERIFY(rig.ui.errors().isEmpty());
+}
+
+void tst_firmware_transfer::blockSizes_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<QString>("first");
+
+    // Mode 1 sends records: the extended address record (7 bytes) and ten
+    // data records of 21 bytes fill the first block, ten records each
+    // further one; the start address (9) and end records (5) go last.
+    QTest::newRow("mode 1: ten records a block")
+        << 420 << 1 << firmwareImage(4096, 0, 420) << 0x08040000u << "217, 210 x24, 140" << "B(15, 00000000, 217)";
+    // 9 records, a 3-byte one, the start address record: 206 bytes; the end
+    // record makes it 211, past 208, so it goes in that step and the end of
+    // the file sends an empty block.
+    QTest::newRow("mode 1: end record fills a block")
+        << 420 << 1 << firmwareImage(307, 0, 420) << 0x08040000u << "217, 211, 0" << "B(15, 00000000, 217)";
+    // Mode 0: the first extended address record sends the empty buffer,
+    // then fifteen records a block.
+    QTest::newRow("mode 0: fifteen records a block")
+        << 420 << 1 << firmwareImage(0x5000, 0x4C00, 0, 5) << 0x08000000u << "0, 240 x85, 80"
+        << "B(14, 08000000, 0)";
+    QTest::newRow("mode 0: image ends with a full block")
+        << 420 << 1 << firmwareImage(82 * 240, 0x4C00, 0, 5) << 0x08000000u << "0, 240 x82, 0"
+        << "B(14, 08000000, 0)";
+    // Mode 2 starts at 0x5000; the first record at 0 is a gap, which sends
+    // the empty buffer there; then fourteen records a block.
+    QTest::newRow("mode 2: fourteen records a block")
+        << 404 << 1 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u << "0, 224 x18, 64" << "B(14, 00005000, 0)";
+    // A second 64 KB segment: its extended address record sends what was
+    // gathered of the first, and the run goes on at the new address.
+    QTest::newRow("mode 0: across a 64 KB boundary")
+        << 999 << 0 << firmwareImage(0x10000 + 100, 0x4C00, 1, 2) << 0x08000000u << "0, 240 x273, 16, 100"
+        << "B(14, 00005000, 0)";
+}
+
+void tst_firmware_transfer::blockSizes()
+{
+    QFETCH(int, model);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(QString, blocks);
+    QFETCH(QString, first);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex), qPrintable(rig.sim.errorString()));
+    rig.fw.bootloader_wait_ms = 0; // the simulated bootloader needs no time to start
+    QVERIFY2(rig.fw.Read_Firmware(mode), qPrintable(rig.ui.calls().filter("error").join('\n')));
+    QVERIFY(rig.sim.stop());
+
+    const QVector<WireRequest> sent = firmwareBlocks(wireRequests(rig.sim.log()));
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(lengths(sent), blocks);
+    QCOMPARE(sent.first().toString(), first);
+    QCOMPARE(fileBytes(rig.image), bytes);
+}
+
+void tst_firmware_transfer::brokenFileSendsNothing_data()
+{
+    QTest::addColumn<int>("line"); // the record whose checksum is broken; negative from the end
+
+    QTest::newRow("extended address record") << 0;
+    QTest::newRow("a data record in the middle") << 100;
+    QTest::newRow("the last data record") << -3;
+    QTest::newRow("the end record") << -1;
+}
+
+void tst_firmware_transfer::brokenFileSendsNothing()
+{
+    QFETCH(int, line);
+    const QString hex = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
+    QFile f(hex);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    f.close();
+    const int at = line < 0 ? lines.size() + line : line;
+    QByteArray &record = lines[at];
+    const int last = record.trimmed().size() - 1;
+    record[last] = record.at(last) == '0' ? '1' : '0';
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join('\n') + '\n');
+    f.close();
+
+    Rig rig;
+    QVERIFY2(start(rig, 420, 1, hex), qPrintable(rig.sim.errorString()));
+    QVERIFY(!rig.fw.Read_Firmware(1));
+    QVERIFY(rig.sim.stop());
+
+    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: Файл прошивки не исправен"});
+    QCOMPARE(rig.ui.opened(), 0);
+    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+}
+
+void tst_firmware_transfer::unacknowledgedBlock_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("requests");
+
+    QTest::newRow("mode 1") << 412 << firmwareImage(2000, 0, 412) << 0x08040000u << "Ошибка обмена данными"
+                            << QStringList{"blocks"};
+    QTest::newRow("mode 0") << 420 << firmwareImage(0x5000, 0x4C00, 0, 5) << 0x08000000u
+                            << "Ошибка обмена данными" << QStringList{"T(16, A, 0001, 1) 1", "blocks"};
+    // Mode 2 leaves the detector's update mode.
+    QTest::newRow("mode 2") << 404 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u
+                            << "Критическая ошибка, повторите обновление прошивки"
+                            << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "blocks", "T(16, A, 0011, 1) 0"};
+}
+
+void tst_firmware_transfer::unacknowledgedBlock()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(QString, message);
+    QFETCH(QStringList, requests);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex, {"--firmware-no-ack", "3"}), qPrintable(rig.sim.errorString()));
+    QVERIFY(!rig.fw.Read_Firmware(1));
+    QVERIFY(rig.sim.stop());
+
+    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
+    QVERIFY(!rig.ui.isOpen());
+    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    QCOMPARE(sequence(sent), requests);
+    // The third block was tried fifteen times and nothing came after it.
+    const QVector<WireRequest> blocks = firmwareBlocks(sent);
+    QCOMPARE(blocks.size(), 3);
+    QCOMPARE(blocks.last().attempts, 15);
+    QVERIFY(!blocks.last().answered);
+}
+
+void tst_firmware_transfer::cancel_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<QStringList>("requests");
+
+    // A step is one record; mode 1 sends its first block at the 11th.
+    QTest::newRow("mode 1 before the first block")
+        << 412 << firmwareImage(2000, 0, 412) << 0x08040000u << 1 << 0 << QStringList();
+    QTest::newRow("mode 1 after two blocks")
+        << 412 << firmwareImage(2000, 0, 412) << 0x08040000u << 25 << 2 << QStringList{"blocks"};
+    // Mode 2: the empty block and two of fourteen records, then the update
+    // mode is left.
+    QTest::newRow("mode 2 after three blocks")
+        << 404 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u << 30 << 3
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "blocks", "T(16, A, 0011, 1) 0"};
+}
+
+void tst_firmware_transfer::cancel()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(int, step);
+    QFETCH(int, blocks);
+    QFETCH(QStringList, requests);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex), qPrintable(rig.sim.errorString()));
+    rig.ui.cancelAtStep(step);
+    QVERIFY(!rig.fw.Read_Firmware(1));
+    QVERIFY(rig.sim.stop());
+
+    QCOMPARE(rig.ui.steps(), step);
+    QCOMPARE(rig.ui.errors(), QStringList());
+    QVERIFY(!rig.ui.isOpen());
+    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    QCOMPARE(sequence(sent), requests);
+    QCOMPARE(firmwareBlocks(sent).size(), blocks);
+}
+
+void tst_firmware_transfer::refusedRegisters_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QStringList>("requests");
+
+    const QByteArray flash = firmwareImage(0x5000, 0x4C00, 0, 5);
+    const QByteArray mode2 = firmwareImage(4096, -1, 0, 0, 25 * 16);
+    QTest::newRow("mode 0: no restart into the bootloader")
+        << 420 << flash << 0x08000000u << QStringList{"A:0001"} << QStringList{"T(16, A, 0001, 1) 1"};
+    QTest::newRow("mode 2: update mode refused, left")
+        << 404 << mode2 << 0u << QStringList{"A:0012"}
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0"};
+    QTest::newRow("mode 2: not left either, switched off")
+        << 404 << mode2 << 0u << QStringList{"A:0012", "A:0011"}
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0", "T(16, A, 0005, 1) 1"};
+    QTest::newRow("mode 1: end refused")
+        << 412 << firmwareImage(2000, 0, 412) << 0x08040000u << QStringList{"A:0003"}
+        << QStringList{"blocks", "T(16, A, 0003, 3) 1 A56 1"};
+}
+
+void tst_firmware_transfer::refusedRegisters()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(QStringList, refused);
+    QFETCH(QStringList, requests);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    QStringList options;
+    for (const QString &r : refused)
+        options << "--refuse-write" << r;
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex, options), qPrintable(rig.sim.errorString()));
+    QVERIFY(!rig.fw.Read_Firmware(1));
+    QVERIFY(rig.sim.stop());
+
+    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: Ошибка обмена данными"});
+    QCOMPARE(sequence(wireRequests(rig.sim.log())), requests);
+}
+
+QTEST_GUILESS_MAIN(tst_firmware_transfer)
+#include "tst_firmware_transfer.moc"
