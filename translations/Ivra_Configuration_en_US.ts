@@ -1677,6 +1677,35 @@ temperature:</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareTransfer</name>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Критическая ошибка, повторите обновление прошивки</source>
+        <translation>Critical error, repeat the firmware update</translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation>Data exchange error</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation>In progress...</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation>In progress,
+%1 seconds left</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>
@@ -1913,6 +1942,30 @@ settings</translation>
     <message>
         <source>Общие параметры_1</source>
         <translation>General parameters_1</translation>
+    </message>
+    <message>
+        <source>Файл прошивки</source>
+        <translation>Firmware file</translation>
+    </message>
+    <message>
+        <source>(*.hex)</source>
+        <translation>(*.hex)</translation>
+    </message>
+    <message>
+        <source>Обновление версии ПО</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>Загрузить в устройство?</source>
+        <translation>Load into the device?</translation>
+    </message>
+    <message>
+        <source>Контроллер успешно прошит</source>
+        <translation>The controller has been flashed successfully</translation>
+    </message>
+    <message>
+        <source>Контроллер прошивается, подождите несколько минут</source>
+        <translation>The controller is being flashed, please wait a few minutes</translation>
     </message>
 </context>
 <context>

@@ -1656,6 +1656,34 @@
     </message>
 </context>
 <context>
+    <name>FirmwareTransfer</name>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>Критическая ошибка, повторите обновление прошивки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка обмена данными</source>
+        <translation type="unfinished">Ошибка обмена данными</translation>
+    </message>
+    <message>
+        <source>Выполнение процесса...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнение процесса,
+осталось %1 секунд</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>
@@ -1891,6 +1919,30 @@
     </message>
     <message>
         <source>Общие параметры_1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл прошивки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(*.hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновление версии ПО</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Загрузить в устройство?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Контроллер успешно прошит</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Контроллер прошивается, подождите несколько минут</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
