@@ -2,6 +2,7 @@
 // through the file dialog and the question, ending with the model's success
 // text and the image in the detector; a file refused before anything is
 // sent; the BLE module put into firmware mode.
+#include "dialog_job_ui.h"
 #include "firmware_images.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
@@ -51,6 +52,7 @@ class tst_e2e_firmware : public QObject
 private slots:
     void update();
     void bleFirmwareMode();
+    void progressPicture();
 };
 
 void tst_e2e_firmware::update()
@@ -116,6 +118,27 @@ void tst_e2e_firmware::bleFirmwareMode()
     w.button("pushButtonBootloader_Ble")->click();
     QCOMPARE(answers.titles(), QStringList{"Ошибка"});
     QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
+}
+
+// Pictures of the transfer's progress dialog with the time left, for a person
+// to look at: set IVRA_SCREENSHOT_DIR.
+void tst_e2e_firmware::progressPicture()
+{
+    const QString folder = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("IVRA_SCREENSHOT_DIR not set");
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    DialogJobUi ui(&window);
+    ui.open("Выполнение процесса...", "Завершить", 0, 100);
+    ui.progress_dialog->show();
+    QVERIFY(ui.progress_dialog->grab().save(folder + "/firmware-progress-start.png"));
+    ui.setValue(37);
+    ui.setLabel("Выполнение процесса,\nосталось 154 секунд");
+    QCoreApplication::processEvents();
+    QVERIFY(ui.progress_dialog->grab().save(folder + "/firmware-progress.png"));
+    ui.close();
 }
 
 QTEST_MAIN(tst_e2e_firmware)
