@@ -9,19 +9,6 @@
 
 namespace {
 
-// Answers the file dialog with `path` and every message box with OK.
-ModalAnswerer::Handler choose(const QString &path)
-{
-    return [path](QWidget *dialog) {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-            files->selectFile(path);
-            QMetaObject::invokeMethod(files, "accept");
-            return;
-        }
-        ModalAnswerer::defaultAnswer(dialog);
-    };
-}
-
 // Write requests (function 16) the simulator received after `from` entries
 // of its log, the clock writes of the refresh aside.
 int writesAfter(const SimProcess &sim, int from, bool *committed = nullptr)
@@ -58,7 +45,7 @@ void tst_e2e_config_file::saveRefuseLoad()
     const QString saved = w.folder->filePath("saved.txt");
 
     {
-        ModalAnswerer answers(choose(saved));
+        ModalAnswerer answers(ModalAnswerer::chooseFile(saved));
         w.button("pushButtonSaveConfigPC")->click();
         QVERIFY2(!answers.titles().contains("Ошибка"), qPrintable(answers.texts().join('\n')));
     }
@@ -75,7 +62,7 @@ void tst_e2e_config_file::saveRefuseLoad()
     }
     int before = w.sim->log().size();
     {
-        ModalAnswerer answers(choose(wrong));
+        ModalAnswerer answers(ModalAnswerer::chooseFile(wrong));
         w.button("pushButtonLoadConfigDevice")->click();
         QVERIFY(answers.texts().contains("Ошибка размера файла конфигурации"));
     }
@@ -84,7 +71,7 @@ void tst_e2e_config_file::saveRefuseLoad()
     // The saved file: written and committed.
     before = w.sim->log().size();
     {
-        ModalAnswerer answers(choose(saved));
+        ModalAnswerer answers(ModalAnswerer::chooseFile(saved));
         w.button("pushButtonLoadConfigDevice")->click();
         QVERIFY2(!answers.titles().contains("Ошибка"), qPrintable(answers.texts().join('\n')));
     }

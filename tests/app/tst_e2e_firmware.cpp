@@ -16,28 +16,6 @@
 
 namespace {
 
-// Answers the file dialog with `path`, the question with Yes and every other
-// message box with OK; the progress dialog is left to the transfer.
-ModalAnswerer::Handler choose(const QString &path)
-{
-    return [path](QWidget *dialog) {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-            files->selectFile(path);
-            QMetaObject::invokeMethod(files, "accept");
-            return;
-        }
-        if (qobject_cast<QProgressDialog *>(dialog))
-            return;
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
-                yes->click();
-                return;
-            }
-        }
-        ModalAnswerer::defaultAnswer(dialog);
-    };
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -70,7 +48,7 @@ void tst_e2e_firmware::update()
     const QString foreign = objcopyHexFile(files.filePath("foreign"), firmwareImage(2000, 0, 420), 0x08040000u);
     int before = w.sim->log().size();
     {
-        ModalAnswerer answers(choose(foreign));
+        ModalAnswerer answers(ModalAnswerer::chooseFile(foreign));
         w.button("pushButtonBootloader")->click();
         QCOMPARE(answers.titles(), (QStringList{"Файл прошивки", "Обновление версии ПО", "Ошибка"}));
         QCOMPARE(answers.texts().last(), QStringLiteral("Файл прошивки не исправен"));
@@ -82,7 +60,7 @@ void tst_e2e_firmware::update()
     const QString hex = objcopyHexFile(files.filePath("m1"), bytes, 0x08040000u);
     before = w.sim->log().size();
     {
-        ModalAnswerer answers(choose(hex));
+        ModalAnswerer answers(ModalAnswerer::chooseFile(hex));
         w.button("pushButtonBootloader")->click();
         QCOMPARE(answers.titles(), (QStringList{"Файл прошивки", "Обновление версии ПО", "Обновление версии ПО"}));
         QCOMPARE(answers.texts().mid(1),

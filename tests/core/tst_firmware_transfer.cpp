@@ -4,6 +4,7 @@
 // test compares it with the bytes the file was made of; its log gives the
 // registers written before and after the blocks and the blocks themselves.
 #include "command.h"
+#include "command_link.h"
 #include "firmware_images.h"
 #include "firmware_transfer.h"
 #include "job_recorder.h"
@@ -14,17 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-bool connectPort(Command &cmd, const QString &path, quint16 model, int layout)
-{
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(115200);
-    cmd.port_connected = 1;
-    cmd.protocol_version = qint16(layout);
-    return cmd.SetModel(model);
-}
 
 // "T(16, A, 0003, 3) 1 00D9 1" for a write, "blocks" for a run of firmware
 // blocks: the order in which the detector was prepared, fed and told the end.
@@ -122,7 +112,7 @@ class tst_firmware_transfer : public QObject
         if (!rig.sim.start(options + extra))
             return false;
         rig.fw.file_firmware_in = hex;
-        return connectPort(rig.cmd, rig.sim.portPath(), quint16(model), layout);
+        return connectCommand(rig.cmd, rig.sim.portPath(), quint16(model), layout);
     }
 
 private slots:

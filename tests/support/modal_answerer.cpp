@@ -1,8 +1,11 @@
 #include "modal_answerer.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 ModalAnswerer::ModalAnswerer(Handler handler) : m_handler(std::move(handler))
 {
@@ -21,6 +24,26 @@ void ModalAnswerer::defaultAnswer(QWidget *dialog)
         d->reject();
     else
         dialog->close();
+}
+
+ModalAnswerer::Handler ModalAnswerer::chooseFile(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            files->selectFile(path);
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        if (qobject_cast<QProgressDialog *>(dialog))
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+        }
+        defaultAnswer(dialog);
+    };
 }
 
 void ModalAnswerer::poll()

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 
@@ -32,6 +33,10 @@ public:
 
     // The default answer: accept a message box, reject anything else.
     static void defaultAnswer(QWidget *dialog);
+    // An operator who picks `path` in the file dialog, answers a question
+    // with Yes, leaves a progress dialog to its job and otherwise answers
+    // as defaultAnswer().
+    static Handler chooseFile(const QString &path);
 
 private:
     void poll();

@@ -7,22 +7,29 @@
 // Then a configuration-file load into the largest detector that has a
 // configuration file, beside the wire time of its writes.
 //
-//   build-dir/bin/ivra-firmware-bench [image bytes, default 500000]
+//   build-dir/bin/ivra-firmware-bench [image bytes, default 500000] [dialog]
+//
+// With "dialog" the transfers run under the program's own progress dialog
+// (DialogJobUi over a shown window, offscreen without a display) instead of
+// a job without a face, to show what repainting it costs a block.
 #include "accounts.h"
 #include "command.h"
 #include "config_file.h"
+#include "dialog_job_ui.h"
+#include "command_link.h"
 #include "firmware_images.h"
 #include "firmware_transfer.h"
 #include "job_ui.h"
 #include "sim_process.h"
 #include "wire_requests.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -32,22 +39,24 @@ constexpr double kPreSendWaitMs = 20;
 
 double wireMs(qint64 bytes) { return double(bytes) * 10 * 1000 / kBaud; }
 
-// A job without an operator that notes when its progress display was open:
-// the transfer proper, without the preparation's waits.
+// When the progress display of a job was open: the transfer proper, without
+// the preparation's waits.
+struct OpenSpan
+{
+    QElapsedTimer timer;
+    qint64 openedNs = 0, closedNs = 0;
+    OpenSpan() { timer.start(); }
+    double ms() const { return (closedNs - openedNs) / 1e6; }
+};
+
+// A job without an operator or a face.
 class TimedJob : public JobUi
 {
 public:
-    QElapsedTimer timer;
-    qint64 openedNs = 0, closedNs = 0;
-    int steps = 0;
-    TimedJob() { timer.start(); }
-    void open(const QString &, const QString &, int, int) override { openedNs = timer.nsecsElapsed(); }
-    void close() override { closedNs = timer.nsecsElapsed(); }
-    void processEvents() override
-    {
-        ++steps;
-        QCoreApplication::processEvents();
-    }
+    OpenSpan span;
+    void open(const QString &, const QString &, int, int) override { span.openedNs = span.timer.nsecsElapsed(); }
+    void close() override { span.closedNs = span.timer.nsecsElapsed(); }
+    void processEvents() override { QCoreApplication::processEvents(); }
     void setValue(int) override {}
     void setLabel(const QString &) override {}
     bool cancelled() const override { return false; }
@@ -58,16 +67,23 @@ public:
     bool ask(const QString &, const QString &) override { return false; }
 };
 
-bool connectPort(Command &cmd, const QString &path, quint16 model, int layout)
+// The program's progress dialog, timed the same way.
+class TimedDialogJob : public DialogJobUi
 {
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(kBaud);
-    cmd.port_connected = 1;
-    cmd.protocol_version = qint16(layout);
-    return cmd.SetModel(model);
-}
+public:
+    using DialogJobUi::DialogJobUi;
+    OpenSpan span;
+    void open(const QString &label, const QString &cancelText, int minimum, int maximum) override
+    {
+        span.openedNs = span.timer.nsecsElapsed();
+        DialogJobUi::open(label, cancelText, minimum, maximum);
+    }
+    void close() override
+    {
+        DialogJobUi::close();
+        span.closedNs = span.timer.nsecsElapsed();
+    }
+};
 
 struct FirmwareResult
 {
@@ -78,7 +94,8 @@ struct FirmwareResult
     double totalMs = 0;      // Read_Firmware as a whole
 };
 
-FirmwareResult runFirmware(const QString &hex, int mode, const QByteArray &image, const QString &dir)
+FirmwareResult runFirmware(const QString &hex, int mode, const QByteArray &image, const QString &dir,
+                           QWidget *window)
 {
     FirmwareResult r;
     SimProcess sim;
@@ -89,16 +106,18 @@ FirmwareResult runFirmware(const QString &hex, int mode, const QByteArray &image
         return r;
     }
     Command cmd;
-    if (!connectPort(cmd, sim.portPath(), 420, 1))
+    if (!connectCommand(cmd, sim.portPath(), 420, 1))
         return r;
-    TimedJob ui;
+    TimedJob quiet;
+    TimedDialogJob dialog(window);
+    JobUi &ui = window ? static_cast<JobUi &>(dialog) : quiet;
     FirmwareTransfer fw(cmd, ui);
     fw.file_firmware_in = hex;
     QElapsedTimer total;
     total.start();
     r.ok = fw.Read_Firmware(mode);
     r.totalMs = total.nsecsElapsed() / 1e6;
-    r.transferMs = (ui.closedNs - ui.openedNs) / 1e6;
+    r.transferMs = window ? dialog.span.ms() : quiet.span.ms();
     sim.stop();
 
     for (const WireRequest &b : firmwareBlocks(wireRequests(sim.log()))) {
@@ -133,7 +152,7 @@ ConfigResult runConfig(quint16 model, int layout, const QString &dir)
         if (!a.start(common + QStringList{"--seed", "1"}))
             return r;
         Command cmd;
-        if (!connectPort(cmd, a.portPath(), model, layout))
+        if (!connectCommand(cmd, a.portPath(), model, layout))
             return r;
         cmd.Read_Param_All();
         ConfigFile config(cmd, ui);
@@ -145,7 +164,7 @@ ConfigResult runConfig(quint16 model, int layout, const QString &dir)
     if (!b.start(common + QStringList{"--seed", "2"}))
         return r;
     Command cmd;
-    if (!connectPort(cmd, b.portPath(), model, layout))
+    if (!connectCommand(cmd, b.portPath(), model, layout))
         return r;
     cmd.Read_Param_All();
     cmd.login_name = login_creator;
@@ -172,11 +191,19 @@ ConfigResult runConfig(quint16 model, int layout, const QString &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool withDialog = argc > 2 && QByteArray(argv[2]) == "dialog";
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int size = argc > 1 ? qBound(1000, atoi(argv[1]), 501760) : 500000;
+    QWidget window;
+    if (withDialog) {
+        window.resize(800, 600);
+        window.show();
+    }
     QTextStream out(stdout);
     out << "ivra-firmware-bench: a " << size << "-byte image into model 420, simulator paced at " << kBaud
-        << " baud\n"
+        << " baud" << (withDialog ? ", under the progress dialog" : "") << "\n"
         << QDateTime::currentDateTime().toString(Qt::ISODate) << ", " << QSysInfo::prettyProductName() << ", "
         << QSysInfo::currentCpuArchitecture() << "\n\n";
     if (!haveObjcopy()) {
@@ -201,7 +228,7 @@ int main(int argc, char **argv)
         {"mode 1, function 15 (420)", applicationHex, 1, &application},
     };
     for (const auto &c : cases) {
-        const FirmwareResult r = runFirmware(c.hex, c.mode, *c.image, dir.path());
+        const FirmwareResult r = runFirmware(c.hex, c.mode, *c.image, dir.path(), withDialog ? &window : nullptr);
         const double wire = wireMs(r.wireBytes);
         const double withPreSend = wire + r.blocks * kPreSendWaitMs;
         const double seconds = r.transferMs / 1000;
