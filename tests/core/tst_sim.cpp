@@ -71,6 +71,8 @@ private slots:
     void hangUp();
     void bytePacing();
     void symbolicLink();
+    void firmwareBlocksServed_data();
+    void firmwareBlocksServed();
 };
 
 void tst_sim::handshake()
@@ -656,6 +658,47 @@ void tst_sim::symbolicLink()
     QCOMPARE(line.transact("ACTIV"), QByteArray("ACTIV"));
     QVERIFY(sim.stop());
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+void tst_sim::firmwareBlocksServed_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QVector<int>>("writes");  // device registers written with (register, value) pairs first
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("expected");        // 0 the echo, else the exception code
+
+    const QStringList m4{"--model", "405"};
+    const QStringList m404{"--model", "404"};
+    const QStringList boot{"--model", "999"};
+    QTest::newRow("running firmware takes records") << m4 << QVector<int>{} << 15 << 0;
+    QTest::newRow("running firmware refuses image bytes") << m4 << QVector<int>{} << 14 << 1;
+    QTest::newRow("register 1 restarts into the bootloader") << m4 << QVector<int>{0x0001, 1} << 14 << 0;
+    QTest::newRow("bootloader takes image bytes") << boot << QVector<int>{} << 14 << 0;
+    QTest::newRow("bootloader refuses records") << boot << QVector<int>{} << 15 << 1;
+    QTest::newRow("404 update mode takes image bytes") << m404 << QVector<int>{0x0010, 0, 0x0012, 0} << 14 << 0;
+    QTest::newRow("404 update mode left") << m404 << QVector<int>{0x0012, 0, 0x0011, 0} << 14 << 1;
+}
+
+void tst_sim::firmwareBlocksServed()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QVector<int>, writes);
+    QFETCH(int, function);
+    QFETCH(int, expected);
+    START_SIM(sim, line, options);
+    for (int i = 0; i + 1 < writes.size(); i += 2) {
+        const QByteArray reply =
+            line.transact(SimLine::writeRequest(kAddr, 0xA, writes[i], {quint16(writes[i + 1])}));
+        QVERIFY(SimLine::crcOk(reply) && quint8(reply.at(1)) == 16);
+    }
+    // Three bytes for address 0x08001234.
+    const QByteArray request = SimLine::withCrc(QByteArray::fromHex("FF") + char(function)
+                                                + QByteArray::fromHex("0800123403AABBCC"));
+    const QByteArray reply = line.transact(request);
+    if (expected == 0)
+        QCOMPARE(reply, SimLine::withCrc(request.left(6)));
+    else
+        QCOMPARE(reply, SimLine::withCrc(QByteArray::fromHex("FF") + char(function | 0x80) + char(expected)));
 }
 
 QTEST_GUILESS_MAIN(tst_sim)
