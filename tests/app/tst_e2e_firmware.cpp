@@ -6,6 +6,7 @@
 #include "firmware_images.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
+#include "program_look.h"
 #include "wire_requests.h"
 
 #include <QCheckBox>
@@ -105,6 +106,7 @@ void tst_e2e_firmware::progressPicture()
     const QString folder = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("IVRA_SCREENSHOT_DIR not set");
+    applyProgramLook();
     QWidget window;
     window.resize(800, 600);
     window.show();
