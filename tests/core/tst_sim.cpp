@@ -666,17 +666,20 @@ void tst_sim::firmwareBlocksServed_data()
     QTest::addColumn<QVector<int>>("writes");  // device registers written with (register, value) pairs first
     QTest::addColumn<int>("function");
     QTest::addColumn<int>("expected");        // 0 the echo, else the exception code
+    QTest::addColumn<uint>("address");        // a flash address or a stream offset
 
     const QStringList m4{"--model", "405"};
     const QStringList m404{"--model", "404"};
     const QStringList boot{"--model", "999"};
-    QTest::newRow("running firmware takes records") << m4 << QVector<int>{} << 15 << 0;
-    QTest::newRow("running firmware refuses image bytes") << m4 << QVector<int>{} << 14 << 1;
-    QTest::newRow("register 1 restarts into the bootloader") << m4 << QVector<int>{0x0001, 1} << 14 << 0;
-    QTest::newRow("bootloader takes image bytes") << boot << QVector<int>{} << 14 << 0;
-    QTest::newRow("bootloader refuses records") << boot << QVector<int>{} << 15 << 1;
-    QTest::newRow("404 update mode takes image bytes") << m404 << QVector<int>{0x0010, 0, 0x0012, 0} << 14 << 0;
-    QTest::newRow("404 update mode left") << m404 << QVector<int>{0x0012, 0, 0x0011, 0} << 14 << 1;
+    QTest::newRow("running firmware takes records") << m4 << QVector<int>{} << 15 << 0 << 0x1234u;
+    QTest::newRow("running firmware refuses image bytes") << m4 << QVector<int>{} << 14 << 1 << 0x1234u;
+    QTest::newRow("register 1 restarts into the bootloader") << m4 << QVector<int>{0x0001, 1} << 14 << 0 << 0x1234u;
+    QTest::newRow("bootloader takes image bytes") << boot << QVector<int>{} << 14 << 0 << 0x1234u;
+    QTest::newRow("bootloader refuses records") << boot << QVector<int>{} << 15 << 1 << 0x1234u;
+    QTest::newRow("no record stream reaches 16 MB")
+        << m4 << QVector<int>{} << 15 << 3 << 0x01000000u;
+    QTest::newRow("404 update mode takes image bytes") << m404 << QVector<int>{0x0010, 0, 0x0012, 0} << 14 << 0 << 0x1234u;
+    QTest::newRow("404 update mode left") << m404 << QVector<int>{0x0012, 0, 0x0011, 0} << 14 << 1 << 0x1234u;
 }
 
 void tst_sim::firmwareBlocksServed()
@@ -685,15 +688,17 @@ void tst_sim::firmwareBlocksServed()
     QFETCH(QVector<int>, writes);
     QFETCH(int, function);
     QFETCH(int, expected);
+    QFETCH(uint, address);
     START_SIM(sim, line, options);
     for (int i = 0; i + 1 < writes.size(); i += 2) {
         const QByteArray reply =
             line.transact(SimLine::writeRequest(kAddr, 0xA, writes[i], {quint16(writes[i + 1])}));
         QVERIFY(SimLine::crcOk(reply) && quint8(reply.at(1)) == 16);
     }
-    // Three bytes for address 0x08001234.
-    const QByteArray request = SimLine::withCrc(QByteArray::fromHex("FF") + char(function)
-                                                + QByteArray::fromHex("0800123403AABBCC"));
+    QByteArray request = QByteArray::fromHex("FF") + char(function);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        request += char((address >> shift) & 0xFF);
+    request = SimLine::withCrc(request + QByteArray::fromHex("03AABBCC"));
     const QByteArray reply = line.transact(request);
     if (expected == 0)
         QCOMPARE(reply, SimLine::withCrc(request.left(6)));

@@ -56,6 +56,12 @@ Outcome FirmwareReceiver::handle(const QByteArray &frame)
     }
 
     const QByteArray data = frame.mid(7, length);
+    if (!bootloaderFunction && address >= kMaxImageSpan) {
+        // No record stream is that long: a detector would refuse the offset.
+        out.reply = ModbusSlave::exceptionReply(m_address, function, kIllegalDataValue);
+        out.notes << QStringLiteral("function 15 at stream offset %1: exception 3").arg(hex32(address));
+        return out;
+    }
     if (bootloaderFunction) {
         for (int i = 0; i < length; ++i)
             m_image[address + quint32(i)] = quint8(data.at(i));
