@@ -7,7 +7,7 @@
 //   build-dir/bin/ivra-archive-bench [records, default 32767]
 #include "archive_transfer.h"
 #include "command.h"
-#include "job_ui.h"
+#include "quiet_job.h"
 #include "sim_process.h"
 
 #include <QCoreApplication>
@@ -23,23 +23,6 @@ namespace {
 
 constexpr int kBaud = 115200;
 constexpr quint32 kEnd = 1765000000;
-
-// A job without an operator: it never cancels and keeps nothing.
-class QuietJob : public JobUi
-{
-public:
-    void open(const QString &, const QString &, int, int) override {}
-    void close() override {}
-    void processEvents() override { QCoreApplication::processEvents(); }
-    void setValue(int) override {}
-    void setLabel(const QString &) override {}
-    bool cancelled() const override { return false; }
-    void showError(const QString &title, const QString &text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString &, const QString &) override { return false; }
-};
 
 // Resident set size in kB (VmRSS of /proc/self/status).
 long residentKb()

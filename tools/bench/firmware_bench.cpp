@@ -14,12 +14,12 @@
 // a job without a face, to show what repainting it costs a block.
 #include "accounts.h"
 #include "command.h"
+#include "command_link.h"
 #include "config_file.h"
 #include "dialog_job_ui.h"
-#include "command_link.h"
 #include "firmware_images.h"
 #include "firmware_transfer.h"
-#include "job_ui.h"
+#include "quiet_job.h"
 #include "sim_process.h"
 #include "wire_requests.h"
 
@@ -49,22 +49,13 @@ struct OpenSpan
     double ms() const { return (closedNs - openedNs) / 1e6; }
 };
 
-// A job without an operator or a face.
-class TimedJob : public JobUi
+// A job without an operator or a face, timed.
+class TimedJob : public QuietJob
 {
 public:
     OpenSpan span;
     void open(const QString &, const QString &, int, int) override { span.openedNs = span.timer.nsecsElapsed(); }
     void close() override { span.closedNs = span.timer.nsecsElapsed(); }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    void setValue(int) override {}
-    void setLabel(const QString &) override {}
-    bool cancelled() const override { return false; }
-    void showError(const QString &title, const QString &text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString &, const QString &) override { return false; }
 };
 
 // The program's progress dialog, timed the same way.
