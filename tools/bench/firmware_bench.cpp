@@ -7,7 +7,7 @@
 // Then a configuration-file load into the largest detector that has a
 // configuration file, beside the wire time of its writes.
 //
-//   build-dir/bin/ivra-firmware-bench [image bytes, default 500000] [dialog]
+//   build-dir/bin/ivra-firmware-bench [image bytes, 20000 to 501760, default 500000] [dialog]
 //
 // With "dialog" the transfers run under the program's own progress dialog
 // (DialogJobUi over a shown window, offscreen without a display) instead of
@@ -186,7 +186,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int size = argc > 1 ? qBound(1000, atoi(argv[1]), 501760) : 500000;
+    const int size = argc > 1 ? qBound(20000, atoi(argv[1]), 501760) : 500000;
     QWidget window;
     if (withDialog) {
         window.resize(800, 600);
