@@ -25,8 +25,6 @@ void setDecimals(QDoubleSpinBox *box, int decimals)
         box->setDecimals(decimals);
 }
 
-bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
-
 } // namespace
 
 DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short channel)
@@ -40,7 +38,7 @@ DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short c
                        static_cast<QWidget *>(ui->label_33), static_cast<QWidget *>(ui->comboBoxUnitMeas_2)})
         w->hide();
     // The only channel of a single-channel detector cannot be switched off.
-    if (singleChannelModel(Command::instance().device_code))
+    if (Command::instance().model().channelCount == 1)
         ui->ParamSensgroupBox->setCheckable(false);
 
     updating = true;

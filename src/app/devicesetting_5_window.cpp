@@ -26,7 +26,6 @@ constexpr quint32 GpsStartMask = 3u << GpsStartShift;
 constexpr quint32 ReceiptFlag = 1u << 13; // channel_flags: thresholds must be acknowledged
 
 bool navigationModel(quint16 code) { return code == 405 || code == 420 || code == 421 || code == 430; }
-bool singleChannelModel(quint16 code) { return code == 411 || code == 412; }
 
 } // namespace
 
@@ -40,7 +39,7 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
     const quint16 code = Command::instance().device_code;
     if (navigationModel(code))
         ui->tabWidget->setTabEnabled(2, true);
-    if (singleChannelModel(code)) {
+    if (Command::instance().model().channelCount == 1) {
         ui->checkBoxBlockTurn->hide();
         ui->checkBoxBleTurnOn->hide();
     }
