@@ -79,7 +79,7 @@ QString statusCodes(const Record &r, int channels, quint16 device_code, bool ful
         for (int b = 0; b <= 9; ++b) {
             if (!(status & (1u << b)))
                 continue;
-            const bool fault = b == 3 || (b == 4 && isM4(device_code));
+            const bool fault = deviceFaultBits(device_code) & (1u << b);
             codes += QString::asprintf("%s%X,", fault ? "FA" : "WA", b);
         }
     }
@@ -99,6 +99,13 @@ QString statusCodes(const Record &r, int channels, quint16 device_code, bool ful
     if (!codes.isEmpty())
         codes[codes.size() - 1] = QLatin1Char(';');
     return codes;
+}
+
+quint16 deviceFaultBits(quint16 device_code)
+{
+    if (!hasDeviceCodes(device_code))
+        return 0;
+    return quint16(0x0008 | (isM4(device_code) ? 0x0010 : 0));
 }
 
 bool isErrorRow(const Record &r, int channels, quint16 device_code)

@@ -87,6 +87,10 @@ QVector<int> changedChannels(quint16 word, int channels);
 // with `full`, the channels' "_ST-" codes. Every code ends in ",", the last
 // in ";"; empty when there is none.
 QString statusCodes(const Record &r, int channels, quint16 device_code, bool full);
+// Device status bits that are faults ("FA" codes) on a model: bit 3 on every
+// model with device codes, and bit 4 on the M4 (404, 405, 406); 0 for a model
+// without device codes.
+quint16 deviceFaultBits(quint16 device_code);
 // A measurement record with a device or channel status code, or a damaged
 // event record.
 bool isErrorRow(const Record &r, int channels, quint16 device_code);

@@ -256,14 +256,14 @@ QString ArchiveReport::gasOf(int k) const
     return QString::fromLatin1(Event_log_chan_param[k].gas_formula);
 }
 
-void ArchiveReport::takeSnapshot(int channels)
+void archive::snapshotChannels(Command &cmd, int channels, double *factors, ChannelParam *params)
 {
-    for (int k = 0; k < channels; ++k) {
-        const double factor = m_cmd.UpdateConversionFactor(k);
-        m_cmd.conversion_factor_mas[k] = factor;
-        ChannelParam &p = Event_log_chan_param[k];
-        if (m_cmd.protocol_version == 0) {
-            const ChannelRecordP0 &c = m_cmd.p0.channel[k];
+    for (int k = 0; k < qBound(0, channels, 10); ++k) {
+        const double factor = cmd.UpdateConversionFactor(k);
+        factors[k] = factor;
+        ChannelParam &p = params[k];
+        if (cmd.protocol_version == 0) {
+            const ChannelRecordP0 &c = cmd.p0.channel[k];
             const double f = factor / calculating_the_discreteness(c.display_format, 1);
             p.channel_page = quint8(c.channel_page & 0xFF);
             p.display_format = c.display_format;
@@ -277,7 +277,7 @@ void ArchiveReport::takeSnapshot(int channels)
             p.twa_limit = float(c.twa_limit * f);
             memcpy(p.gas_formula, c.gas_formula, 10);
         } else {
-            const ChannelRecordP1 &c = m_cmd.p1.channel[k];
+            const ChannelRecordP1 &c = cmd.p1.channel[k];
             p.channel_page = quint8(c.channel_page & 0xFF);
             p.display_format = c.display_format;
             p.stel_interval = c.stel_interval;
@@ -292,6 +292,11 @@ void ArchiveReport::takeSnapshot(int channels)
         }
         p.gas_formula[10] = 0;
     }
+}
+
+void ArchiveReport::takeSnapshot(int channels)
+{
+    snapshotChannels(m_cmd, channels, m_cmd.conversion_factor_mas, Event_log_chan_param);
 }
 
 void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mode, bool first)

@@ -19,6 +19,15 @@ class Command;
 class JobUi;
 class XlsxDocument;
 
+namespace archive {
+// The per-channel values of the device image that a report (and the archive
+// chart) starts from, for channels 0 to channels - 1: each channel's
+// conversion factor (Command::UpdateConversionFactor) into factors[k], and
+// its on/off page, display format, STEL interval, last calibration, gas
+// formula, thresholds, range and limits in engineering values into params[k].
+void snapshotChannels(Command &cmd, int channels, double *factors, ChannelParam *params);
+} // namespace archive
+
 class ArchiveReport
 {
     Q_DECLARE_TR_FUNCTIONS(ArchiveReport)
