@@ -2,6 +2,207 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ArchiveChart</name>
+    <message>
+        <source>Ошибка открытия файла %1</source>
+        <translation>Cannot open the file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является архивом детектора: его строки не похожи на записи архива.</source>
+        <translation>The file %1 is not a detector archive: its lines do not look like archive records.</translation>
+    </message>
+    <message>
+        <source>Файл записан другим детектором: значения показаны в базовых единицах каналов, пороги взяты из записей архива.</source>
+        <translation>The file was written by another detector: values are shown in the channels&apos; base units, thresholds are taken from the archive records.</translation>
+    </message>
+    <message>
+        <source>Детектор не подключен: значения показаны в базовых единицах каналов, пороги взяты из записей архива.</source>
+        <translation>No detector connected: values are shown in the channels&apos; base units, thresholds are taken from the archive records.</translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Файл архива %1 пуст: в нём нет ни одной записи.</source>
+        <translation>The archive file %1 is empty: it holds no records.</translation>
+    </message>
+    <message>
+        <source>Включение</source>
+        <translation>Power on</translation>
+    </message>
+    <message>
+        <source>Выключение</source>
+        <translation>Power off</translation>
+    </message>
+    <message>
+        <source>Прошивка</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>Настройки %1</source>
+        <translation>Settings %1</translation>
+    </message>
+    <message>
+        <source>BUMP TEST</source>
+        <translation>BUMP TEST</translation>
+    </message>
+    <message>
+        <source>Калибровка %1</source>
+        <translation>Calibration %1</translation>
+    </message>
+    <message>
+        <source>Поврежденная запись</source>
+        <translation>Damaged record</translation>
+    </message>
+    <message>
+        <source>ошибка микросхемы памяти</source>
+        <translation>memory chip error</translation>
+    </message>
+    <message>
+        <source>ошибка микросхемы измерений</source>
+        <translation>measuring chip error</translation>
+    </message>
+    <message>
+        <source>Детектор: %1</source>
+        <translation>Detector: %1</translation>
+    </message>
+    <message>
+        <source>%1: отказ сенсора</source>
+        <translation>%1: sensor failure</translation>
+    </message>
+    <message>
+        <source>порог 1</source>
+        <translation>threshold 1</translation>
+    </message>
+    <message>
+        <source>порог 2</source>
+        <translation>threshold 2</translation>
+    </message>
+    <message>
+        <source>порог 3</source>
+        <translation>threshold 3</translation>
+    </message>
+    <message>
+        <source>STEL</source>
+        <translation>STEL</translation>
+    </message>
+    <message>
+        <source>TWA</source>
+        <translation>TWA</translation>
+    </message>
+    <message>
+        <source>диапазон</source>
+        <translation>range</translation>
+    </message>
+    <message>
+        <source>%1: тревога (%2)</source>
+        <translation>%1: alarm (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveChartView</name>
+    <message>
+        <source>Порог 1</source>
+        <translation>Threshold 1</translation>
+    </message>
+    <message>
+        <source>Порог 2</source>
+        <translation>Threshold 2</translation>
+    </message>
+    <message>
+        <source>выключен</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>детектор выключен</source>
+        <translation>detector off</translation>
+    </message>
+    <message>
+        <source>нет значения</source>
+        <translation>no value</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveChartWindow</name>
+    <message>
+        <source>График архива</source>
+        <translation>Archive chart</translation>
+    </message>
+    <message>
+        <source>Колесо мыши — масштаб по времени; рамка левой кнопкой — увеличение; правая кнопка — сдвиг; двойной щелчок — весь архив; щелчок по легенде — показать или скрыть канал.</source>
+        <translation>Mouse wheel: zoom in time; frame with the left button: zoom in; right button: pan; double click: whole archive; click on the legend: show or hide a channel.</translation>
+    </message>
+    <message>
+        <source>Весь архив</source>
+        <translation>Whole archive</translation>
+    </message>
+    <message>
+        <source>Сохранить PNG...</source>
+        <translation>Save PNG...</translation>
+    </message>
+    <message>
+        <source>Сохранить PDF...</source>
+        <translation>Save PDF...</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>График архива — %1</source>
+        <translation>Archive chart — %1</translation>
+    </message>
+    <message>
+        <source>%1: записей %2 (измерений %3), с %4 по %5</source>
+        <translation>%1: %2 records (%3 measurements), from %4 to %5</translation>
+    </message>
+    <message>
+        <source>Пропущено строк другой длины (например, обрезанная последняя строка): %1.</source>
+        <translation>Lines of another length skipped (for example a cut last line): %1.</translation>
+    </message>
+    <message>
+        <source>Наведите указатель на график: здесь появятся время, значения каналов и события.</source>
+        <translation>Point at the chart: the time, the channel values and the events appear here.</translation>
+    </message>
+    <message>
+        <source>тревога</source>
+        <translation>alarm</translation>
+    </message>
+    <message>
+        <source>отказ</source>
+        <translation>fault</translation>
+    </message>
+    <message>
+        <source>детектор выключен</source>
+        <translation>detector off</translation>
+    </message>
+    <message>
+        <source>вертикальные линии — события архива</source>
+        <translation>vertical lines: archive events</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveRecords</name>
     <message>
         <source>Включение;</source>
@@ -1966,6 +2167,18 @@ settings</translation>
     <message>
         <source>Контроллер прошивается, подождите несколько минут</source>
         <translation>The controller is being flashed, please wait a few minutes</translation>
+    </message>
+    <message>
+        <source>График архива...</source>
+        <translation>Archive chart...</translation>
+    </message>
+    <message>
+        <source>График архива</source>
+        <translation>Archive chart</translation>
+    </message>
+    <message>
+        <source>Файлы архива (*.txt)</source>
+        <translation>Archive files (*.txt)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,207 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>ArchiveChart</name>
+    <message>
+        <source>Ошибка открытия файла %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл %1 не является архивом детектора: его строки не похожи на записи архива.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл записан другим детектором: значения показаны в базовых единицах каналов, пороги взяты из записей архива.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Детектор не подключен: значения показаны в базовых единицах каналов, пороги взяты из записей архива.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл архива %1 пуст: в нём нет ни одной записи.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Включение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прошивка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройки %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BUMP TEST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Поврежденная запись</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ошибка микросхемы памяти</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ошибка микросхемы измерений</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Детектор: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: отказ сенсора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>порог 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>порог 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>порог 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STEL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TWA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>диапазон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: тревога (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveChartView</name>
+    <message>
+        <source>Порог 1</source>
+        <translation type="unfinished">Порог 1</translation>
+    </message>
+    <message>
+        <source>Порог 2</source>
+        <translation type="unfinished">Порог 2</translation>
+    </message>
+    <message>
+        <source>выключен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>детектор выключен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет значения</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveChartWindow</name>
+    <message>
+        <source>График архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Колесо мыши — масштаб по времени; рамка левой кнопкой — увеличение; правая кнопка — сдвиг; двойной щелчок — весь архив; щелчок по легенде — показать или скрыть канал.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Весь архив</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить PNG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>График архива — %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: записей %2 (измерений %3), с %4 по %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пропущено строк другой длины (например, обрезанная последняя строка): %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Наведите указатель на график: здесь появятся время, значения каналов и события.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>тревога</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>отказ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>детектор выключен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>вертикальные линии — события архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArchiveRecords</name>
     <message>
         <source>Включение;</source>
@@ -1943,6 +2144,18 @@
     </message>
     <message>
         <source>Контроллер прошивается, подождите несколько минут</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График архива...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>График архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файлы архива (*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "accounts.h"
+#include "archivechartwindow.h"
 #include "archivewindow.h"
 #include "authorizationwindow.h"
 #include "calibration.h"
@@ -667,6 +668,17 @@ void MainWindow::on_action_help_triggered()
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
         statusBar()->showMessage(tr("Нет программы для просмотра руководства пользователя (PDF): %1").arg(manual));
+}
+
+void MainWindow::on_action_archive_chart_triggered()
+{
+    // Any archive file the program wrote: the dialog opens on the "log"
+    // folder beside the program, where downloads and synchronisations go.
+    const QString log = QCoreApplication::applicationDirPath() + QStringLiteral("/log");
+    const QString name = QFileDialog::getOpenFileName(this, tr("График архива"), QFileInfo::exists(log) ? log : dir,
+                                                      tr("Файлы архива (*.txt)"));
+    if (!name.isEmpty())
+        ArchiveChartWindow::openFor(this, name);
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,7 @@ private slots:
     void on_radioButtonLanguageEn_2_clicked();
     void on_action_reference_triggered();
     void on_action_help_triggered();
+    void on_action_archive_chart_triggered();
     void on_pushButtonBootloader_Ble_clicked();
     void on_spinBoxModbusAddress_valueChanged(int value);
     void on_pushButtonModbusAddress_clicked();

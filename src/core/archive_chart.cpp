@@ -18,7 +18,7 @@ namespace {
 
 // Largest record: a 24-byte header and ten channel blocks.
 constexpr int kMaxRecord = 24 + 24 * 10;
-constexpr quint16 kAlarmBits = 0x003F;  // channel bits 0..5: thresholds, STEL, TWA, range
+// Channel bits 0..5 are alarms (thresholds 1 to 3, STEL, TWA, range).
 constexpr quint16 kSensorFault = 0x0040; // channel bit 6: sensor failed or missing
 
 double msOf(quint32 device_time, double unit) { return double(toPcSeconds(device_time, unit)) * 1000.0; }
@@ -118,7 +118,9 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
     int protocol = 0;
     double factors[10];
     ChannelParam params[10];
-    Open alarm[10], fault[10], deviceFault;
+    // One episode per status bit: nested alarms (threshold 1, then 2) and a
+    // TWA alarm that outlasts them each keep their own start and end.
+    Open alarm[10][6], fault[10], deviceFault[2];
     quint16 faultMask = 0;
     bool calibrationKnown[10] = {};
     quint32 calibrationSeen[10] = {};
@@ -158,10 +160,12 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
     };
     auto closeAll = [&](double t) {
         for (int k = 0; k < n; ++k) {
-            closeEpisode(alarm[k], ChartEpisode::Alarm, k, t);
+            for (Open &o : alarm[k])
+                closeEpisode(o, ChartEpisode::Alarm, k, t);
             closeEpisode(fault[k], ChartEpisode::Fault, k, t);
         }
-        closeEpisode(deviceFault, ChartEpisode::Fault, -1, t);
+        for (Open &o : deviceFault)
+            closeEpisode(o, ChartEpisode::Fault, -1, t);
     };
     auto takeThresholds = [&](double t) {
         for (int k = 0; k < n; ++k) {
@@ -271,10 +275,13 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
                 const quint16 format = params[k].display_format;
                 c.unit = QString::fromLatin1(useImage ? UnitMeasure[format & 3] : UnitMeasure[(format >> 2) & 3]);
                 const quint16 status = r.word(r.block(k, offset::channelStatus));
-                follow(alarm[k], status & kAlarmBits, ChartEpisode::Alarm, k, t);
+                for (int b = 0; b < 6; ++b)
+                    follow(alarm[k][b], status & (1u << b), ChartEpisode::Alarm, k, t);
                 follow(fault[k], status & kSensorFault, ChartEpisode::Fault, k, t);
             }
-            follow(deviceFault, r.word(offset::deviceStatus) & faultMask, ChartEpisode::Fault, -1, t);
+            const quint16 device = r.word(offset::deviceStatus) & faultMask;
+            follow(deviceFault[0], device & 0x0008, ChartEpisode::Fault, -1, t);
+            follow(deviceFault[1], device & 0x0010, ChartEpisode::Fault, -1, t);
             const bool bump = r.byte(offset::recordFlags) & 0x80;
             if (bump && !bumpBefore)
                 markers.append({ChartMarker::BumpTest, t, r.number(), {}});
@@ -325,10 +332,12 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
         lastRecord = t;
     }
     for (int k = 0; k < n; ++k) {
-        closeEpisode(alarm[k], ChartEpisode::Alarm, k, alarm[k].lastSeen);
+        for (Open &o : alarm[k])
+            closeEpisode(o, ChartEpisode::Alarm, k, o.lastSeen);
         closeEpisode(fault[k], ChartEpisode::Fault, k, fault[k].lastSeen);
     }
-    closeEpisode(deviceFault, ChartEpisode::Fault, -1, deviceFault.lastSeen);
+    for (Open &o : deviceFault)
+        closeEpisode(o, ChartEpisode::Fault, -1, o.lastSeen);
 
     if (recordSize == 0)
         return fail(Failure::Empty, tr("Файл архива %1 пуст: в нём нет ни одной записи.").arg(name));
@@ -364,8 +373,9 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
     }
     std::stable_sort(markers.begin(), markers.end(),
                      [](const ChartMarker &a, const ChartMarker &b) { return a.time < b.time; });
-    std::stable_sort(episodes.begin(), episodes.end(),
-                     [](const ChartEpisode &a, const ChartEpisode &b) { return a.start < b.start; });
+    std::stable_sort(episodes.begin(), episodes.end(), [](const ChartEpisode &a, const ChartEpisode &b) {
+        return a.start != b.start ? a.start < b.start : a.bits < b.bits;
+    });
 
     // A clock set back leaves times out of order: the samples are put in
     // time order so that the line never runs backwards.

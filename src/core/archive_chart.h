@@ -5,8 +5,9 @@
 //   exactly as the archive report converts a measurement row;
 // - each channel's thresholds 1 and 2 as steps over time: from the device
 //   image at the first record, then from every event record;
-// - alarm episodes (channel status bits 0..5) and fault episodes (channel bit
-//   6, the device's fault bits) with their start and end times;
+// - alarm episodes (one for each of channel status bits 0..5) and fault
+//   episodes (channel bit 6, each of the device's fault bits) with their
+//   start and end times;
 // - events as markers: power on and off, firmware update, settings changed,
 //   bump test, calibration, damaged record;
 // - gaps where the detector was off: a value series breaks there (a NaN
@@ -58,7 +59,7 @@ struct ChartEpisode
     enum Kind { Alarm, Fault };
     Kind kind = Alarm;
     int channel = -1;       // -1: the device itself (memory or measuring chip)
-    quint16 bits = 0;       // status bits seen during the episode
+    quint16 bits = 0;       // the status bit of the episode
     double start = 0;       // ms since the epoch: first record showing it
     double end = 0;         // the record that showed it over (or the last record)
 };

@@ -310,21 +310,24 @@ void tst_archive_chart::smallArchive()
     QVERIFY(chart.thresholdsAt(0, ms(at(11)), &t1, &t2));
     QCOMPARE(t1, 15 * f);
 
-    // The alarm runs from the first record above threshold 1 to the first
-    // record below it, across the settings change; the sensor fault until
-    // the power off.
-    QCOMPARE(chart.episodes.size(), 2);
-    const ChartEpisode &alarm = chart.episodes[0];
-    QCOMPARE(int(alarm.kind), int(ChartEpisode::Alarm));
-    QCOMPARE(alarm.channel, 0);
-    QCOMPARE(alarm.bits, quint16(0x0003));
-    QCOMPARE(alarm.start, ms(at(2)));
-    QCOMPARE(alarm.end, ms(at(5)));
-    const ChartEpisode &fault = chart.episodes[1];
-    QCOMPARE(int(fault.kind), int(ChartEpisode::Fault));
-    QCOMPARE(fault.channel, 1);
-    QCOMPARE(fault.start, ms(at(6)));
-    QCOMPARE(fault.end, ms(at(9)));
+    // Threshold 1's alarm runs from the first record above it to the first
+    // record below it, across the settings change; threshold 2's within it;
+    // the sensor fault until the power off.
+    struct Episode { ChartEpisode::Kind kind; int channel; quint16 bits; double start, end; };
+    const QVector<Episode> episodes = {
+        {ChartEpisode::Alarm, 0, 0x0001, ms(at(2)), ms(at(5))},
+        {ChartEpisode::Alarm, 0, 0x0002, ms(at(3)), ms(at(5))},
+        {ChartEpisode::Fault, 1, 0x0040, ms(at(6)), ms(at(9))},
+    };
+    QCOMPARE(chart.episodes.size(), episodes.size());
+    for (int i = 0; i < episodes.size(); ++i) {
+        const ChartEpisode &e = chart.episodes[i];
+        QCOMPARE(int(e.kind), int(episodes[i].kind));
+        QCOMPARE(e.channel, episodes[i].channel);
+        QCOMPARE(e.bits, episodes[i].bits);
+        QCOMPARE(e.start, episodes[i].start);
+        QCOMPARE(e.end, episodes[i].end);
+    }
 
     QCOMPARE(chart.gaps.size(), 1);
     QCOMPARE(chart.gaps[0].start, ms(at(9)));
@@ -347,7 +350,7 @@ void tst_archive_chart::smallArchive()
         QCOMPARE(chart.markers[i].channels, expected[i].channels);
     }
     QVERIFY(!chart.markerText(chart.markers[4]).isEmpty());
-    QVERIFY(chart.episodeText(alarm).contains(QStringLiteral("порог 2")));
+    QVERIFY(chart.episodeText(chart.episodes[1]).contains(QStringLiteral("порог 2")));
 }
 
 void tst_archive_chart::refusedFiles_data()

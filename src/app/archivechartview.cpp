@@ -1,0 +1,706 @@
+#include "archivechartview.h"
+
+#include <QtCharts/QChart>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+using namespace QtCharts;
+using archive::ChartEpisode;
+using archive::ChartMarker;
+
+namespace {
+
+// Channel colours, kept clear of the red and orange of the episodes.
+const QColor kChannelColors[10] = {
+    QColor(0x1F, 0x77, 0xB4), QColor(0x2C, 0xA0, 0x2C), QColor(0x94, 0x67, 0xBD), QColor(0x8C, 0x56, 0x4B),
+    QColor(0x17, 0xBE, 0xCF), QColor(0xBC, 0xBD, 0x22), QColor(0xE3, 0x77, 0xC2), QColor(0x39, 0x3B, 0x79),
+    QColor(0x7F, 0x7F, 0x7F), QColor(0x00, 0x5F, 0x5F),
+};
+
+const QColor kAlarmShade(230, 0, 0, 45);
+const QColor kFaultShade(255, 140, 0, 70);
+const QColor kGapShade(110, 110, 110, 45);
+
+QColor markerColor(ChartMarker::Kind kind)
+{
+    switch (kind) {
+    case ChartMarker::PowerOn: return QColor(0, 130, 0);
+    case ChartMarker::PowerOff: return QColor(40, 40, 40);
+    case ChartMarker::FirmwareUpdate: return QColor(120, 0, 160);
+    case ChartMarker::SettingsChanged: return QColor(0, 70, 200);
+    case ChartMarker::BumpTest: return QColor(0, 140, 150);
+    case ChartMarker::Calibration: return QColor(0, 100, 60);
+    case ChartMarker::Damaged: return QColor(220, 0, 0);
+    }
+    return Qt::black;
+}
+
+QPen thresholdPen(const QColor &color, int which)
+{
+    QPen pen(color, 1.2);
+    // Threshold 1 dashes, threshold 2 dash and dot (both show in the legend's
+    // short line too).
+    pen.setDashPattern(which == 1 ? QVector<qreal>{3, 3} : QVector<qreal>{6, 2, 1.5, 2});
+    return pen;
+}
+
+// Smallest time span one can zoom into, ms.
+constexpr double kMinSpan = 10000.0;
+
+} // namespace
+
+ArchiveChartView::ArchiveChartView(QWidget *parent) : QChartView(new QChart(), parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setDragMode(QGraphicsView::NoDrag);
+    setRubberBand(QChartView::NoRubberBand);
+    QChart *c = chart();
+    c->setAnimationOptions(QChart::NoAnimation);
+    // Ten channels and the two threshold styles fit a column, not a row.
+    c->legend()->setAlignment(Qt::AlignRight);
+    c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    c->setMargins(QMargins(4, 4, 4, 4));
+    m_axisX = new QDateTimeAxis(this);
+    m_axisY = new QValueAxis(this);
+    c->addAxis(m_axisX, Qt::AlignBottom);
+    c->addAxis(m_axisY, Qt::AlignLeft);
+    m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
+    m_band->hide();
+    connect(c, &QChart::plotAreaChanged, this, [this] { refresh(); });
+}
+
+ArchiveChartView::~ArchiveChartView() = default;
+
+void ArchiveChartView::setArchive(const archive::ArchiveChart *data)
+{
+    m_data = data;
+    QChart *c = chart();
+    c->removeAllSeries();
+    m_series.clear();
+    m_key1 = m_key2 = nullptr;
+    const int n = data ? data->channels.size() : 0;
+    m_series.fill(nullptr, n);
+    m_shown.fill(false, n);
+    m_lines = QVector<QVector<QPointF>>(n);
+    for (int k = 0; k < n; ++k) {
+        const archive::ChartChannel &ch = data->channels[k];
+        if (!ch.hasValues)
+            continue; // switched off throughout: nothing to show
+        auto *s = new QLineSeries();
+        s->setName(QStringLiteral("%1, %2").arg(ch.name, ch.unit));
+        s->setPen(QPen(kChannelColors[k % 10], 2));
+        c->addSeries(s);
+        s->attachAxis(m_axisX);
+        s->attachAxis(m_axisY);
+        m_series[k] = s;
+        m_shown[k] = true;
+    }
+    auto key = [&](const QString &name, int which) {
+        auto *s = new QLineSeries();
+        s->setName(name);
+        s->setPen(thresholdPen(Qt::black, which));
+        c->addSeries(s);
+        s->attachAxis(m_axisX);
+        s->attachAxis(m_axisY);
+        return s;
+    };
+    m_key1 = key(QString(), 1);
+    m_key2 = key(QString(), 2);
+    retranslate();
+    for (QLegendMarker *marker : c->legend()->markers()) {
+        connect(marker, &QLegendMarker::clicked, this, [this, marker] {
+            QAbstractSeries *s = marker->series();
+            if (s == m_key1 || s == m_key2) {
+                setThresholdsShown(!m_thresholds);
+                return;
+            }
+            const int k = m_series.indexOf(static_cast<QLineSeries *>(s));
+            if (k >= 0)
+                setChannelShown(k, !m_shown[k]);
+        });
+    }
+    updateLegendLook();
+    resetZoom();
+}
+
+void ArchiveChartView::retranslate()
+{
+    if (m_key1)
+        m_key1->setName(tr("Порог 1"));
+    if (m_key2)
+        m_key2->setName(tr("Порог 2"));
+    viewport()->update();
+}
+
+void ArchiveChartView::resetZoom()
+{
+    m_yFixed = false;
+    if (!m_data)
+        return;
+    double from, to;
+    bounds(&from, &to);
+    setTimeRange(from, to);
+}
+
+void ArchiveChartView::setTimeRange(double from, double to)
+{
+    if (!(to > from))
+        return;
+    m_from = from;
+    m_to = to;
+    refresh();
+}
+
+double ArchiveChartView::valueMin() const { return m_axisY->min(); }
+double ArchiveChartView::valueMax() const { return m_axisY->max(); }
+
+void ArchiveChartView::setChannelShown(int k, bool shown)
+{
+    if (k < 0 || k >= m_shown.size() || !m_series[k])
+        return;
+    m_shown[k] = shown;
+    updateLegendLook();
+    refresh();
+}
+
+void ArchiveChartView::setThresholdsShown(bool shown)
+{
+    m_thresholds = shown;
+    updateLegendLook();
+    refresh();
+}
+
+void ArchiveChartView::updateLegendLook()
+{
+    // A hidden entry stays in the legend, greyed, so that it can be clicked back.
+    for (QLegendMarker *marker : chart()->legend()->markers()) {
+        QAbstractSeries *s = marker->series();
+        const int k = m_series.indexOf(static_cast<QLineSeries *>(s));
+        const bool on = (s == m_key1 || s == m_key2) ? m_thresholds : (k >= 0 && m_shown[k]);
+        QColor label = Qt::black;
+        label.setAlphaF(on ? 1.0 : 0.35);
+        marker->setLabelBrush(label);
+        QPen pen = static_cast<QLineSeries *>(s)->pen();
+        QColor color = pen.color();
+        color.setAlphaF(on ? 1.0 : 0.25);
+        pen.setColor(color);
+        marker->setPen(pen);
+    }
+}
+
+QRectF ArchiveChartView::plotRect() const
+{
+    return chart()->mapRectToScene(chart()->plotArea());
+}
+
+void ArchiveChartView::refresh()
+{
+    if (!m_data)
+        return;
+    const QRectF plot = plotRect();
+    const int columns = std::max(1, int(plot.width()));
+    double lo = qInf(), hi = -qInf();
+    for (int k = 0; k < m_lines.size(); ++k) {
+        m_lines[k] = m_shown[k] ? m_data->line(k, m_from, m_to, columns) : QVector<QPointF>();
+        for (const QPointF &p : m_lines[k]) {
+            if (std::isnan(p.y()))
+                continue;
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+        }
+        if (!m_shown[k] || !m_thresholds)
+            continue;
+        // Thresholds in force anywhere in the visible range count too, so
+        // that the lines the gas is measured against stay in view.
+        const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
+        for (int i = 0; i < steps.size(); ++i) {
+            const double end = i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime;
+            if (end < m_from || steps[i].time > m_to)
+                continue;
+            for (float v : {steps[i].threshold1, steps[i].threshold2}) {
+                if (v > 0 && std::isfinite(v)) {
+                    lo = std::min(lo, double(v));
+                    hi = std::max(hi, double(v));
+                }
+            }
+        }
+    }
+    if (!m_yFixed) {
+        if (!std::isfinite(lo)) {
+            lo = 0;
+            hi = 1;
+        }
+        lo = std::min(lo, 0.0);
+        if (hi - lo < 1e-6)
+            hi = lo + 1;
+        m_yMin = lo;
+        m_yMax = hi + (hi - lo) * 0.08;
+    }
+    applyAxes();
+    viewport()->update();
+    emit rangeChanged();
+}
+
+void ArchiveChartView::applyAxes()
+{
+    const QSignalBlocker block(chart());
+    const double span = m_to - m_from;
+    m_axisX->setFormat(span <= 2 * 3600e3 ? QStringLiteral("hh:mm:ss")
+                       : span <= 3 * 86400e3 ? QStringLiteral("dd.MM hh:mm")
+                                             : QStringLiteral("dd.MM.yy"));
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(m_from));
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(m_to));
+    m_axisX->setTitleText(QStringLiteral("%1 – %2").arg(from.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                                                        to.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
+    m_axisX->setRange(from, to);
+    const int ticks = std::max(2, std::min(12, int(plotRect().width() / 120) + 1));
+    m_axisX->setTickCount(ticks);
+    m_axisY->setRange(m_yMin, m_yMax);
+    if (!m_yFixed) {
+        // The nice range depends on the tick count, which it changes: start
+        // from the same count every time so that the same data gets the
+        // same axis.
+        m_axisY->setTickCount(6);
+        m_axisY->applyNiceNumbers();
+        m_yMin = m_axisY->min();
+        m_yMax = m_axisY->max();
+    }
+}
+
+QPointF ArchiveChartView::toView(double time, double value) const
+{
+    const QRectF plot = plotRect();
+    const double x = plot.left() + (time - m_from) / (m_to - m_from) * plot.width();
+    const double y = plot.bottom() - (value - m_yMin) / (m_yMax - m_yMin) * plot.height();
+    return QPointF(x, y);
+}
+
+double ArchiveChartView::timeAt(double viewX) const
+{
+    const QRectF plot = plotRect();
+    return m_from + (viewX - plot.left()) / std::max(1.0, plot.width()) * (m_to - m_from);
+}
+
+double ArchiveChartView::valueAt(double viewY) const
+{
+    const QRectF plot = plotRect();
+    return m_yMin + (plot.bottom() - viewY) / std::max(1.0, plot.height()) * (m_yMax - m_yMin);
+}
+
+void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (!m_data)
+        return;
+    const QRectF plot = plotRect();
+    painter->save();
+    painter->setClipRect(plot);
+    painter->setRenderHint(QPainter::Antialiasing);
+    // Sizes in scene units, so that a PDF or a picture of another size
+    // scales the texts with the chart.
+    QFont font = this->font();
+    font.setPixelSize(QFontInfo(this->font()).pixelSize());
+    painter->setFont(font);
+    const QFontMetrics fm(font);
+    const double rowH = fm.height() + 2;
+
+    auto band = [&](double start, double end) {
+        const double x0 = toView(start, 0).x(), x1 = toView(end, 0).x();
+        return QRectF(x0, plot.top(), std::max(2.0, x1 - x0), plot.height());
+    };
+    auto boxedText = [&](const QPointF &topLeft, const QString &text, const QColor &color) {
+        const QRectF box(topLeft, QSizeF(fm.horizontalAdvance(text) + 6, rowH));
+        painter->fillRect(box, QColor(255, 255, 255, 215));
+        painter->setPen(color);
+        painter->drawText(box, Qt::AlignCenter, text);
+        return box;
+    };
+
+    // Gaps: the detector was off.
+    for (const archive::ChartGap &g : m_data->gaps) {
+        if (g.end < m_from || g.start > m_to)
+            continue;
+        const QRectF r = band(g.start, g.end);
+        painter->fillRect(r, kGapShade);
+        painter->fillRect(r, QBrush(QColor(80, 80, 80, 55), Qt::BDiagPattern));
+        const QString text = tr("выключен");
+        if (r.width() > fm.horizontalAdvance(text) + 8)
+            boxedText(QPointF(r.center().x() - fm.horizontalAdvance(text) / 2.0 - 3, plot.center().y()), text,
+                      QColor(60, 60, 60));
+    }
+
+    // Episodes, shaded over the whole height; their names along the bottom.
+    QVector<double> bottomRight(3, -1e9);
+    for (const ChartEpisode &e : m_data->episodes) {
+        if (e.end < m_from || e.start > m_to)
+            continue;
+        if (e.channel >= 0 && !m_shown.value(e.channel, false))
+            continue;
+        const QRectF r = band(e.start, e.end);
+        painter->fillRect(r, e.kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
+        const QString text = m_data->episodeText(e);
+        const double x = std::max(r.left(), plot.left()) + 2;
+        for (int row = 0; row < bottomRight.size(); ++row) {
+            if (x <= bottomRight[row] + 6)
+                continue;
+            const QRectF box = boxedText(QPointF(x, plot.bottom() - rowH * (row + 1) - 2), text,
+                                         e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0));
+            bottomRight[row] = box.right();
+            break;
+        }
+    }
+
+    // Thresholds 1 and 2 of the shown channels: dashed, in the channel's colour.
+    if (m_thresholds) {
+        for (int k = 0; k < m_lines.size(); ++k) {
+            if (!m_shown[k])
+                continue;
+            const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
+            for (int i = 0; i < steps.size(); ++i) {
+                const double start = std::max(steps[i].time, m_from);
+                const double end = std::min(i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime, m_to);
+                if (end <= start)
+                    continue;
+                for (int which = 1; which <= 2; ++which) {
+                    const float v = which == 1 ? steps[i].threshold1 : steps[i].threshold2;
+                    if (!(v > 0) || !std::isfinite(v))
+                        continue;
+                    painter->setPen(thresholdPen(kChannelColors[k % 10], which));
+                    painter->drawLine(toView(start, v), toView(end, v));
+                }
+            }
+        }
+    }
+
+    // Channel lines, broken at every NaN point.
+    for (int k = 0; k < m_lines.size(); ++k) {
+        if (!m_shown[k])
+            continue;
+        painter->setPen(QPen(kChannelColors[k % 10], 1.6));
+        QPolygonF part;
+        auto flush = [&] {
+            if (part.size() == 1)
+                painter->drawPoint(part.first());
+            else if (part.size() > 1)
+                painter->drawPolyline(part);
+            part.clear();
+        };
+        for (const QPointF &p : m_lines[k]) {
+            if (std::isnan(p.y()))
+                flush();
+            else
+                part << toView(p.x(), p.y());
+        }
+        flush();
+    }
+
+    // Event markers: a line each, labelled in three rows along the top where
+    // there is room, the rarer events first; power on and off only when few
+    // are in view (otherwise their gaps show them). The read-out names every
+    // marker under the pointer.
+    int powerMarkers = 0;
+    for (const ChartMarker &m : m_data->markers)
+        if (m.time >= m_from && m.time <= m_to && (m.kind == ChartMarker::PowerOn || m.kind == ChartMarker::PowerOff))
+            ++powerMarkers;
+    QVector<QVector<QPair<double, double>>> taken(3); // per row: label spans
+    auto place = [&](double left, double width) {
+        for (int row = 0; row < taken.size(); ++row) {
+            bool free = true;
+            for (const auto &span : taken[row])
+                free = free && (left + width + 4 < span.first || left > span.second + 4);
+            if (free) {
+                taken[row].append({left, left + width});
+                return row;
+            }
+        }
+        return -1;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ChartMarker &m : m_data->markers) {
+            if (m.time < m_from || m.time > m_to)
+                continue;
+            const bool power = m.kind == ChartMarker::PowerOn || m.kind == ChartMarker::PowerOff;
+            if (power != (pass == 1))
+                continue;
+            // Many power cycles in view: their gaps alone show them.
+            if (power && powerMarkers > 20)
+                continue;
+            const QColor color = markerColor(m.kind);
+            const double x = toView(m.time, 0).x();
+            QPen pen(color, m.kind == ChartMarker::Damaged ? 2.0 : power ? 1.0 : 1.2);
+            if (m.kind == ChartMarker::Damaged)
+                pen.setStyle(Qt::DotLine);
+            painter->setPen(pen);
+            painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            const QString text = m_data->markerText(m);
+            const double width = fm.horizontalAdvance(text) + 6;
+            // Right of its line, or left of it at the right edge of the plot.
+            const double left = x + 2 + width <= plot.right() ? x + 2 : x - 2 - width;
+            const int row = place(left, width);
+            if (row >= 0)
+                boxedText(QPointF(left, plot.top() + 2 + rowH * row), text, color);
+        }
+    }
+
+    // Hover cursor with the nearest sample of each shown channel.
+    if (m_hovering && plot.contains(m_hover)) {
+        painter->setPen(QPen(QColor(0, 0, 0, 120), 1, Qt::DashLine));
+        painter->drawLine(QPointF(m_hover.x(), plot.top()), QPointF(m_hover.x(), plot.bottom()));
+        const double t = timeAt(m_hover.x());
+        const QVector<double> &times = m_data->times;
+        const int i = int(std::lower_bound(times.cbegin(), times.cend(), t) - times.cbegin());
+        for (int k = 0; k < m_lines.size(); ++k) {
+            if (!m_shown[k])
+                continue;
+            int best = -1;
+            for (int j : {i - 1, i}) {
+                if (j < 0 || j >= times.size())
+                    continue;
+                if (best < 0 || std::abs(times[j] - t) < std::abs(times[best] - t))
+                    best = j;
+            }
+            if (best < 0)
+                continue;
+            const float v = m_data->channels[k].values[best];
+            if (std::isnan(v))
+                continue;
+            painter->setPen(QPen(kChannelColors[k % 10], 2));
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(toView(times[best], v), 3.5, 3.5);
+        }
+    }
+    painter->restore();
+}
+
+QString ArchiveChartView::readoutAt(const QPointF &viewPos) const
+{
+    if (!m_data || !plotRect().contains(viewPos))
+        return QString();
+    const double t = timeAt(viewPos.x());
+    const QVector<double> &times = m_data->times;
+    QStringList parts;
+    parts << QDateTime::fromMSecsSinceEpoch(qint64(t)).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    bool off = false;
+    for (const archive::ChartGap &g : m_data->gaps)
+        off = off || (t >= g.start && t <= g.end);
+    if (off) {
+        parts << tr("детектор выключен");
+    } else if (!times.isEmpty()) {
+        const int i = int(std::lower_bound(times.cbegin(), times.cend(), t) - times.cbegin());
+        int best = -1;
+        for (int j : {i - 1, i})
+            if (j >= 0 && j < times.size() && (best < 0 || std::abs(times[j] - t) < std::abs(times[best] - t)))
+                best = j;
+        QStringList values;
+        for (int k = 0; k < m_lines.size(); ++k) {
+            if (!m_shown[k] || best < 0)
+                continue;
+            const float v = m_data->channels[k].values[best];
+            const QString value = std::isnan(v) ? tr("нет значения") : QString::asprintf("%.2f", double(v));
+            values << QStringLiteral("%1: %2 %3").arg(m_data->channels[k].name, value, m_data->channels[k].unit);
+        }
+        if (best >= 0)
+            parts[0] = QDateTime::fromMSecsSinceEpoch(qint64(times[best])).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        if (!values.isEmpty())
+            parts << values.join(QStringLiteral("; "));
+    }
+    // Episodes under the pointer and markers within a few pixels of it.
+    const double slack = 4.0 * (m_to - m_from) / std::max(1.0, plotRect().width());
+    for (const ChartEpisode &e : m_data->episodes)
+        if (t >= e.start - slack && t <= e.end + slack && (e.channel < 0 || m_shown.value(e.channel, false)))
+            parts << m_data->episodeText(e);
+    for (const ChartMarker &m : m_data->markers)
+        if (std::abs(m.time - t) <= slack)
+            parts << QStringLiteral("%1 %2 (№ %3)")
+                         .arg(QDateTime::fromMSecsSinceEpoch(qint64(m.time)).toString(QStringLiteral("hh:mm:ss")),
+                              m_data->markerText(m))
+                         .arg(m.number);
+    return parts.join(QStringLiteral("  |  "));
+}
+
+void ArchiveChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    refresh();
+}
+
+void ArchiveChartView::bounds(double *lo, double *hi) const
+{
+    *lo = m_data->firstTime;
+    *hi = m_data->lastTime;
+    if (*hi - *lo < kMinSpan) {
+        const double mid = (*lo + *hi) / 2;
+        *lo = mid - kMinSpan / 2;
+        *hi = mid + kMinSpan / 2;
+    }
+}
+
+void ArchiveChartView::zoomTime(double factor, double anchor)
+{
+    if (!m_data)
+        return;
+    double lo, hi;
+    bounds(&lo, &hi);
+    const double span = m_to - m_from;
+    const double next = std::clamp(span * factor, kMinSpan, hi - lo);
+    double from = anchor - (anchor - m_from) * next / span;
+    double to = from + next;
+    if (from < lo) {
+        to += lo - from;
+        from = lo;
+    }
+    if (to > hi) {
+        from -= to - hi;
+        to = hi;
+    }
+    setTimeRange(from, to);
+}
+
+void ArchiveChartView::panTime(double delta)
+{
+    if (!m_data)
+        return;
+    double lo, hi;
+    bounds(&lo, &hi);
+    const double span = m_to - m_from;
+    const double from = std::clamp(m_from + delta, lo, std::max(lo, hi - span));
+    setTimeRange(from, from + span);
+}
+
+void ArchiveChartView::wheelEvent(QWheelEvent *event)
+{
+    const QPointF pos = mapToScene(event->position().toPoint());
+    const QRectF plot = plotRect();
+    const double anchor = plot.contains(pos) ? timeAt(pos.x()) : (m_from + m_to) / 2;
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        zoomTime(std::pow(0.8, steps), anchor);
+    event->accept();
+}
+
+void ArchiveChartView::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF pos = mapToScene(event->pos());
+    if (!m_data || !plotRect().contains(pos)) {
+        QChartView::mousePressEvent(event); // the legend takes its clicks
+        return;
+    }
+    m_pressPos = m_lastPos = event->pos();
+    if (event->button() == Qt::LeftButton) {
+        m_drag = Drag::Band;
+        m_band->setGeometry(QRect(m_pressPos, QSize()));
+        m_band->show();
+    } else if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        m_drag = Drag::Pan;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    event->accept();
+}
+
+void ArchiveChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::Band) {
+        m_band->setGeometry(QRect(m_pressPos, event->pos()).normalized());
+    } else if (m_drag == Drag::Pan) {
+        const QRectF plot = plotRect();
+        const QPoint d = event->pos() - m_lastPos;
+        m_lastPos = event->pos();
+        if (m_yFixed) {
+            const double dy = d.y() / std::max(1.0, plot.height()) * (m_yMax - m_yMin);
+            m_yMin += dy;
+            m_yMax += dy;
+        }
+        panTime(-d.x() / std::max(1.0, plot.width()) * (m_to - m_from));
+    }
+    m_hover = mapToScene(event->pos());
+    m_hovering = true;
+    emit readoutChanged(readoutAt(m_hover));
+    viewport()->update();
+    QChartView::mouseMoveEvent(event);
+}
+
+void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::Band) {
+        m_band->hide();
+        const QRect r = QRect(m_pressPos, event->pos()).normalized();
+        const QRectF plot = plotRect();
+        if (r.width() > 4) {
+            const QPointF a = mapToScene(r.topLeft()), b = mapToScene(r.bottomRight());
+            const double from = timeAt(std::max(a.x(), plot.left()));
+            const double to = timeAt(std::min(b.x(), plot.right()));
+            if (r.height() > 8) {
+                // A band of some height fixes the value axis to it.
+                m_yMax = valueAt(std::max(a.y(), plot.top()));
+                m_yMin = valueAt(std::min(b.y(), plot.bottom()));
+                m_yFixed = true;
+            }
+            if (to - from >= kMinSpan)
+                setTimeRange(from, to);
+            else
+                zoomTime(kMinSpan / (m_to - m_from), (from + to) / 2);
+        }
+    } else if (m_drag == Drag::Pan) {
+        unsetCursor();
+    } else {
+        QChartView::mouseReleaseEvent(event);
+    }
+    m_drag = Drag::None;
+    event->accept();
+}
+
+void ArchiveChartView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (plotRect().contains(mapToScene(event->pos())))
+        resetZoom();
+    event->accept();
+}
+
+void ArchiveChartView::keyPressEvent(QKeyEvent *event)
+{
+    const double span = m_to - m_from;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        panTime(-span / 10);
+        break;
+    case Qt::Key_Right:
+        panTime(span / 10);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomTime(0.8, (m_from + m_to) / 2);
+        break;
+    case Qt::Key_Minus:
+        zoomTime(1.25, (m_from + m_to) / 2);
+        break;
+    case Qt::Key_Home:
+        resetZoom();
+        break;
+    default:
+        QChartView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ArchiveChartView::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    emit readoutChanged(QString());
+    viewport()->update();
+    QChartView::leaveEvent(event);
+}

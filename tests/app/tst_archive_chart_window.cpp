@@ -1,0 +1,243 @@
+// Archive chart window: the simulator's archive story, synchronised from a
+// simulated M4 and drawn with the detector's own settings (the alarm peak on
+// the line and in the value range, zoom by the wheel re-decimating the
+// visible range, the hover read-out naming the alarm, a channel hidden from
+// its legend entry, PNG and PDF export); the menu entry opens a chart of a
+// chosen file; empty and foreign files give a message and no window.
+// Pictures of the whole story and of the alarm, in Russian and English, when
+// IVRA_SCREENSHOT_DIR names a folder.
+#include "archive_transfer.h"
+#include "archivechartview.h"
+#include "archivechartwindow.h"
+#include "job_recorder.h"
+#include "main_window_fixture.h"
+#include "modal_answerer.h"
+#include "program_look.h"
+#include "testpaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cmath>
+
+using archive::ChartEpisode;
+
+class tst_archive_chart_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void simulatorStory();
+    void menuOpensChosenFile();
+    void refusedFiles_data();
+    void refusedFiles();
+
+private:
+    // Synchronises the simulator's archive (`records` from record 1) of a
+    // connected M4 405 into the fixture's folder and returns the file's path.
+    QString synchronise(MainWindowFixture &w, int records);
+    void picture(QWidget *window, const QString &name);
+};
+
+void tst_archive_chart_window::initTestCase()
+{
+    applyProgramLook();
+}
+
+QString tst_archive_chart_window::synchronise(MainWindowFixture &w, int records)
+{
+    JobRecorder ui;
+    ArchiveTransfer transfer(*w.cmd, ui);
+    transfer.setLogFolder(w.folder->path() + QStringLiteral("/log"));
+    const quint32 serial = w.cmd->p1.device.serial_number;
+    if (!transfer.synchronization_archiv(120, serial, quint32(records) + 1, 1))
+        return QString();
+    return transfer.file_archive_in;
+}
+
+void tst_archive_chart_window::picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(window->grab().save(folder + QLatin1Char('/') + name));
+}
+
+void tst_archive_chart_window::simulatorStory()
+{
+    MainWindowFixture w;
+    QVERIFY2(w.connect({"--model", "405", "--archive-records", "2000", "--archive-end", "1765000000"}, 405, "User"),
+             qPrintable(w.error));
+    const QString file = synchronise(w, 2000);
+    QVERIFY(!file.isEmpty());
+
+    ArchiveChartWindow *window = ArchiveChartWindow::openFor(w.window.get(), file);
+    QVERIFY(window);
+    QScopedPointer<ArchiveChartWindow> owner(window);
+    window->resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    ArchiveChartView *view = window->view();
+    const archive::ArchiveChart &data = window->data();
+    QVERIFY2(data.deviceNote().isEmpty(), qPrintable(data.deviceNote()));
+    QCOMPARE(data.records, 2000);
+    QCOMPARE(data.channels.size(), 4);
+
+    // The whole story: the alarm's peak is on the drawn line and in range,
+    // with never more than four points a pixel column.
+    const ChartEpisode *alarm = nullptr;
+    for (const ChartEpisode &e : data.episodes)
+        if (e.kind == ChartEpisode::Alarm && e.channel == 0 && !alarm)
+            alarm = &e;
+    QVERIFY(alarm);
+    float peak = 0;
+    for (float v : data.channels[0].values)
+        if (!std::isnan(v))
+            peak = std::max(peak, v);
+    const QVector<QPointF> whole = view->drawnLine(0);
+    QVERIFY(std::any_of(whole.cbegin(), whole.cend(), [&](const QPointF &p) { return p.y() == double(peak); }));
+    QVERIFY(view->valueMax() >= peak);
+    const int columns = int(view->plotRect().width());
+    QVERIFY2(whole.size() <= 4 * columns + 8, qPrintable(QString::number(whole.size())));
+    picture(window, QStringLiteral("chart-ru-whole.png"));
+
+    // The wheel zooms around the pointer; the line is decimated again for
+    // the narrower range.
+    const double spanBefore = view->timeTo() - view->timeFrom();
+    const double mid = (alarm->start + alarm->end) / 2;
+    const QRectF plot = view->plotRect();
+    const QPointF at(plot.left() + (mid - view->timeFrom()) / spanBefore * plot.width(), plot.center().y());
+    QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120 * 8), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    const double spanAfter = view->timeTo() - view->timeFrom();
+    QVERIFY2(spanAfter < spanBefore / 5, qPrintable(QStringLiteral("%1 -> %2").arg(spanBefore).arg(spanAfter)));
+    QVERIFY(view->timeFrom() < mid && view->timeTo() > mid);
+    const QVector<QPointF> zoomed = view->drawnLine(0);
+    QVERIFY(!zoomed.isEmpty());
+    int outside = 0;
+    for (const QPointF &p : zoomed)
+        outside += p.x() < view->timeFrom() || p.x() > view->timeTo();
+    QVERIFY(outside <= 2);
+
+    // The alarm, framed, as the officer would look at it.
+    view->setTimeRange(alarm->start - 40 * 60000.0, alarm->end + 40 * 60000.0);
+    QVERIFY(std::any_of(view->drawnLine(0).cbegin(), view->drawnLine(0).cend(),
+                        [&](const QPointF &p) { return p.y() == double(peak); }));
+    const QRectF plot2 = view->plotRect();
+    const double x = plot2.left() + (mid - view->timeFrom()) / (view->timeTo() - view->timeFrom()) * plot2.width();
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, plot2.center().y()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    const QString readout = window->findChild<QLabel *>(QStringLiteral("labelReadout"))->text();
+    QVERIFY2(readout.contains(data.channels[0].name) && readout.contains(QStringLiteral("тревога")),
+             qPrintable(readout));
+    picture(window, QStringLiteral("chart-ru-alarm.png"));
+
+    // Exports of what is shown.
+    QTemporaryDir out;
+    QVERIFY(window->exportPng(out.filePath(QStringLiteral("chart.png"))));
+    QImage png(out.filePath(QStringLiteral("chart.png")));
+    QCOMPARE(png.size(), view->size());
+    QVERIFY(window->exportPdf(out.filePath(QStringLiteral("chart.pdf"))));
+    QFile pdf(out.filePath(QStringLiteral("chart.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+
+    // A click on channel 1's legend entry hides it: no line, and the value
+    // axis no longer makes room for its alarm peak.
+    QtCharts::QLegendMarker *marker = view->chart()->legend()->markers().first();
+    view->resetZoom();
+    const double maxBefore = view->valueMax();
+    emit marker->clicked();
+    QVERIFY(!view->channelShown(0));
+    QVERIFY(view->drawnLine(0).isEmpty());
+    QVERIFY(view->valueMax() < maxBefore);
+    emit marker->clicked();
+    QVERIFY(view->channelShown(0));
+
+    // The same pictures in English.
+    if (!qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+        QCoreApplication::installTranslator(&english);
+        QCoreApplication::processEvents();
+        view->resetZoom();
+        QCoreApplication::processEvents();
+        picture(window, QStringLiteral("chart-en-whole.png"));
+        view->setTimeRange(alarm->start - 40 * 60000.0, alarm->end + 40 * 60000.0);
+        QApplication::sendEvent(view->viewport(), &move);
+        QCoreApplication::processEvents();
+        picture(window, QStringLiteral("chart-en-alarm.png"));
+        QCoreApplication::removeTranslator(&english);
+    }
+}
+
+void tst_archive_chart_window::menuOpensChosenFile()
+{
+    MainWindowFixture w;
+    QVERIFY2(w.connect({"--model", "405", "--archive-records", "300", "--archive-end", "1765000000"}, 405, "User"),
+             qPrintable(w.error));
+    const QString file = synchronise(w, 300);
+    QVERIFY(!file.isEmpty());
+    QAction *action = w.window->findChild<QAction *>(QStringLiteral("action_archive_chart"));
+    QVERIFY(action);
+    QVERIFY(w.window->menuBar()->actions().first()->menu()->actions().contains(action));
+    ModalAnswerer answers([&](QWidget *dialog) {
+        if (auto *chooser = qobject_cast<QFileDialog *>(dialog)) {
+            chooser->selectFile(file);
+            QMetaObject::invokeMethod(chooser, "accept");
+            return;
+        }
+        ModalAnswerer::defaultAnswer(dialog);
+    });
+    action->trigger();
+    ArchiveChartWindow *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *chart = qobject_cast<ArchiveChartWindow *>(top))
+            window = chart;
+    QVERIFY(window);
+    QScopedPointer<ArchiveChartWindow> owner(window);
+    QCOMPARE(window->data().records, 300);
+    QVERIFY(window->windowTitle().contains(QFileInfo(file).fileName()));
+}
+
+void tst_archive_chart_window::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("пуст");
+    QTest::newRow("archive report")
+        << QByteArray("Дата/Время:  Лог №:  Тип лога:\r\n") << QStringLiteral("не является архивом");
+}
+
+void tst_archive_chart_window::refusedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IVM00003051.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    ModalAnswerer answers;
+    QVERIFY(!ArchiveChartWindow::openFor(nullptr, path));
+    QCOMPARE(answers.titles(), QStringList{QStringLiteral("Ошибка")});
+    QVERIFY2(answers.texts().value(0).contains(message), qPrintable(answers.texts().value(0)));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ArchiveChartWindow *>(top));
+}
+
+QTEST_MAIN(tst_archive_chart_window)
+#include "tst_archive_chart_window.moc"
