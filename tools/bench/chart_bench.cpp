@@ -147,6 +147,23 @@ int main(int argc, char **argv)
         loadMs = std::min(loadMs, timer.nsecsElapsed() / 1e6);
     }
 
+    // Decimation alone: all ten channels over the whole range, 1000 columns.
+    double decimateMs = 1e9;
+    {
+        archive::ArchiveChart chart;
+        chart.load(path, cmd);
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            int points = 0;
+            for (int k = 0; k < kChannels; ++k)
+                points += chart.line(k, chart.firstTime, chart.lastTime, 1000).size();
+            decimateMs = std::min(decimateMs, timer.nsecsElapsed() / 1e6);
+            if (points == 0)
+                qFatal("nothing decimated");
+        }
+    }
+
     // The window: built, file read, laid out and drawn once.
     QElapsedTimer timer;
     timer.start();
@@ -200,6 +217,7 @@ int main(int argc, char **argv)
     std::printf("plot width %d px; channel 1 drawn with %d of %d points\n", int(plot.width()), drawn,
                 int(data.times.size()));
     std::printf("read and decode the file:            %8.1f ms (best of 3)\n", loadMs);
+    std::printf("decimate 10 channels, whole range:   %8.1f ms (1000 columns, best of 5)\n", decimateMs);
     std::printf("open the window and draw it:         %8.1f ms\n", openMs);
     std::printf("whole-range redraw:                  %8.1f ms mean, %.1f ms worst\n", wholeRedraw.first,
                 wholeRedraw.second);
