@@ -645,8 +645,10 @@ void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
             const double to = timeAt(std::min(b.x(), plot.right()));
             if (r.height() > 8) {
                 // A band of some height fixes the value axis to it.
-                m_yMax = valueAt(std::max(a.y(), plot.top()));
-                m_yMin = valueAt(std::min(b.y(), plot.bottom()));
+                const double top = valueAt(std::max(a.y(), plot.top()));
+                const double bottom = valueAt(std::min(b.y(), plot.bottom()));
+                m_yMin = bottom;
+                m_yMax = top;
                 m_yFixed = true;
             }
             if (to - from >= kMinSpan)

@@ -107,8 +107,10 @@ void ArchiveChartWindow::retranslate()
 
 void ArchiveChartWindow::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        ui->labelReadout->clear(); // until the pointer moves again: the hint
         retranslate();
+    }
     QWidget::changeEvent(event);
 }
 

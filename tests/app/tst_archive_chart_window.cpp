@@ -2,7 +2,7 @@
 // simulated M4 and drawn with the detector's own settings (the alarm peak on
 // the line and in the value range, zoom by the wheel re-decimating the
 // visible range, the hover read-out naming the alarm, a channel hidden from
-// its legend entry, PNG and PDF export); the menu entry opens a chart of a
+// its legend entry, rubber-band zoom and pan, PNG and PDF export); the menu entry opens a chart of a
 // chosen file; empty and foreign files give a message and no window.
 // Pictures of the whole story and of the alarm, in Russian and English, when
 // IVRA_SCREENSHOT_DIR names a folder.
@@ -165,6 +165,33 @@ void tst_archive_chart_window::simulatorStory()
     QVERIFY(view->valueMax() < maxBefore);
     emit marker->clicked();
     QVERIFY(view->channelShown(0));
+
+    // A rubber band zooms to the times and values it frames; a drag with the
+    // right button then moves the range back in time by as much as it went.
+    view->resetZoom();
+    const QRectF p3 = view->plotRect();
+    const QPoint a(int(p3.left() + p3.width() * 0.25), int(p3.top() + p3.height() * 0.2));
+    const QPoint b(int(p3.left() + p3.width() * 0.5), int(p3.top() + p3.height() * 0.6));
+    const double t0 = view->timeFrom(), span0 = view->timeTo() - view->timeFrom();
+    const double v0 = view->valueMin(), vspan0 = view->valueMax() - view->valueMin();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent band(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &band);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+    const double pxTime = span0 / p3.width(), pxValue = vspan0 / p3.height();
+    QVERIFY(std::abs(view->timeFrom() - (t0 + span0 * 0.25)) <= 2 * pxTime);
+    QVERIFY(std::abs(view->timeTo() - (t0 + span0 * 0.5)) <= 2 * pxTime);
+    QVERIFY(std::abs(view->valueMax() - (v0 + vspan0 * 0.8)) <= 2 * pxValue);
+    QVERIFY(std::abs(view->valueMin() - (v0 + vspan0 * 0.4)) <= 2 * pxValue);
+    const double fromBefore = view->timeFrom(), spanZoomed = view->timeTo() - view->timeFrom();
+    const QRectF p4 = view->plotRect();
+    const QPoint c = p4.center().toPoint();
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, c);
+    QMouseEvent drag(QEvent::MouseMove, c + QPoint(100, 0), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drag);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, c + QPoint(100, 0));
+    QVERIFY(std::abs(view->timeFrom() - (fromBefore - 100 * spanZoomed / p4.width())) <= spanZoomed / p4.width());
+    QCOMPARE(view->timeTo() - view->timeFrom(), spanZoomed);
 
     // The same pictures in English.
     if (!qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
