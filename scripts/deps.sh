@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qtbase5-dev libqt5serialport5-dev libqt5charts5-dev qttools5-dev qttools5-dev-tools
+  qtbase5-dev libqt5serialport5-dev libqt5charts5-dev libqt5charts5 qttools5-dev qttools5-dev-tools
   libxlsxwriter-dev zlib1g-dev libmodbus-dev
   fonts-croscore xvfb xauth
   python3 python3-openpyxl
