@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRubberBand>
 #include <QWheelEvent>
 #include <algorithm>
@@ -334,7 +335,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     for (const archive::ChartGap &g : m_data->gaps) {
         if (g.end < m_from || g.start > m_to)
             continue;
-        const QRectF r = band(g.start, g.end);
+        const QRectF r = band(g.start, g.end).intersected(plot);
         painter->fillRect(r, kGapShade);
         painter->fillRect(r, QBrush(QColor(80, 80, 80, 55), Qt::BDiagPattern));
         const QString text = tr("выключен");
@@ -364,24 +365,44 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         }
     }
 
-    // Thresholds 1 and 2 of the shown channels: dashed, in the channel's colour.
+    // Thresholds 1 and 2 of the shown channels: dashed, in the channel's
+    // colour, not across the times the detector was off.
     if (m_thresholds) {
         for (int k = 0; k < m_lines.size(); ++k) {
             if (!m_shown[k])
                 continue;
+            QPainterPath paths[2];
             const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
             for (int i = 0; i < steps.size(); ++i) {
                 const double start = std::max(steps[i].time, m_from);
                 const double end = std::min(i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime, m_to);
                 if (end <= start)
                     continue;
-                for (int which = 1; which <= 2; ++which) {
-                    const float v = which == 1 ? steps[i].threshold1 : steps[i].threshold2;
+                QVector<QPair<double, double>> pieces{{start, end}};
+                for (const archive::ChartGap &g : m_data->gaps) {
+                    QPair<double, double> &last = pieces.last();
+                    if (g.end <= last.first || g.start >= last.second)
+                        continue;
+                    const double until = last.second;
+                    last.second = g.start;
+                    pieces.append({g.end, until});
+                }
+                for (int which = 0; which < 2; ++which) {
+                    const float v = which == 0 ? steps[i].threshold1 : steps[i].threshold2;
                     if (!(v > 0) || !std::isfinite(v))
                         continue;
-                    painter->setPen(thresholdPen(kChannelColors[k % 10], which));
-                    painter->drawLine(toView(start, v), toView(end, v));
+                    for (const auto &piece : pieces) {
+                        if (piece.second <= piece.first)
+                            continue;
+                        paths[which].moveTo(toView(piece.first, v));
+                        paths[which].lineTo(toView(piece.second, v));
+                    }
                 }
+            }
+            painter->setBrush(Qt::NoBrush);
+            for (int which = 0; which < 2; ++which) {
+                painter->setPen(thresholdPen(kChannelColors[k % 10], which + 1));
+                painter->drawPath(paths[which]);
             }
         }
     }

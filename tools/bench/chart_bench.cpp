@@ -8,7 +8,8 @@
 // The archive: one record a minute, switched off for 16 hours after every 8
 // hours on (a power-off and a power-on record), a bump test at each start,
 // an alarm on two channels every 2000 records, a settings change every 5000
-// and a damaged record. --save writes the whole chart as PNG and PDF to DIR.
+// and a damaged record. --save writes the whole chart as PNG and PDF to DIR,
+// and pictures of the window: whole, and one day around the first alarm.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "archive_chart.h"
 #include "archivechartview.h"
@@ -231,6 +232,14 @@ int main(int argc, char **argv)
         window.exportPng(saveDir + QStringLiteral("/chart-bench.png"));
         window.exportPdf(saveDir + QStringLiteral("/chart-bench.pdf"));
         first.save(saveDir + QStringLiteral("/chart-bench-window.png"));
+        // One day around the first alarm: a gap, the markers, the episodes.
+        for (const archive::ChartEpisode &e : data.episodes) {
+            if (e.kind == archive::ChartEpisode::Alarm) {
+                view->setTimeRange(e.start - 14 * 3600e3, e.start + 10 * 3600e3);
+                window.grab().save(saveDir + QStringLiteral("/chart-bench-day.png"));
+                break;
+            }
+        }
     }
     Command::setInstance(nullptr);
     return 0;
