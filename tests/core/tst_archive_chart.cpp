@@ -1,6 +1,7 @@
 // Archive chart data: the per-column decimation keeps every peak, dip and
 // gap; a small archive comes out with its episodes, markers, gaps, threshold
-// steps and values at the right times (a damaged record only as a marker);
+// steps and values at the right times (a damaged record only as a marker,
+// at the record before it when its own time is garbage);
 // the values are converted with the device image only when it is the
 // detector that wrote the file; empty and foreign files are refused with a
 // message.
@@ -147,6 +148,7 @@ private slots:
     void decimationKeepsPeaks();
     void smallArchive_data();
     void smallArchive();
+    void damagedTimeNotTrusted();
     void refusedFiles_data();
     void refusedFiles();
 };
@@ -351,6 +353,28 @@ void tst_archive_chart::smallArchive()
     }
     QVERIFY(!chart.markerText(chart.markers[4]).isEmpty());
     QVERIFY(chart.episodeText(chart.episodes[1]).contains(QStringLiteral("порог 2")));
+}
+
+void tst_archive_chart::damagedTimeNotTrusted()
+{
+    // A damaged record whose time bytes are garbage (year 2106) is marked at
+    // the record before it and does not stretch the chart's time span.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IVM00000077.txt"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (const QByteArray &r : {measurement(0, 10, 0), record(0x0013, 101, 0xFFFFFFFFu), measurement(2, 20, 0)})
+        f.write(r.toHex().toUpper() + "\r\n");
+    f.close();
+    Command cmd;
+    setUpDetector(cmd, 77);
+    ArchiveChart chart;
+    QVERIFY2(chart.load(path, cmd), qPrintable(chart.error()));
+    QCOMPARE(chart.markers.size(), 1);
+    QCOMPARE(int(chart.markers[0].kind), int(ChartMarker::Damaged));
+    QCOMPARE(chart.markers[0].time, ms(at(0)));
+    QCOMPARE(chart.lastTime, ms(at(2)));
+    QCOMPARE(chart.times.size(), 2);
 }
 
 void tst_archive_chart::refusedFiles_data()
