@@ -75,8 +75,8 @@ ArchiveChartView::ArchiveChartView(QWidget *parent) : QChartView(new QChart(), p
     c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->setMargins(QMargins(4, 4, 4, 4));
-    m_axisX = new QDateTimeAxis(this);
-    m_axisY = new QValueAxis(this);
+    m_axisX = new QDateTimeAxis(); // the chart owns its axes
+    m_axisY = new QValueAxis();
     c->addAxis(m_axisX, Qt::AlignBottom);
     c->addAxis(m_axisY, Qt::AlignLeft);
     m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
