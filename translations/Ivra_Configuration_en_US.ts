@@ -659,6 +659,18 @@ above a threshold:</translation>
         <source>Отчёт сохранён</source>
         <translation>Report saved</translation>
     </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Нет файла архива: сначала скачайте или синхронизируйте архив</source>
+        <translation>No archive file: download or synchronise the archive first</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationWindow</name>

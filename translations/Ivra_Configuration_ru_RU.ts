@@ -654,6 +654,18 @@
         <source>Отчёт сохранён</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>График</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation type="unfinished">Ошибка</translation>
+    </message>
+    <message>
+        <source>Нет файла архива: сначала скачайте или синхронизируйте архив</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationWindow</name>

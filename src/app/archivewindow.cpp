@@ -3,12 +3,14 @@
 
 #include "accounts.h"
 #include "archive_records.h"
+#include "archivechartwindow.h"
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -236,4 +238,16 @@ void ArchiveWindow::on_pushButton_2_clicked()
     const bool ok = report.parce_archive_sync(cmd.channel_count, serial_number, mode);
     file_archive_in = report.file_archive_in;
     ui->labelStatusSyncArchive->setText(ok ? tr("Отчёт сохранён") : tr("Отчёт не сохранён"));
+}
+
+void ArchiveWindow::on_pushButtonChart_clicked()
+{
+    // file_archive_in names the download or synchronised file of the last
+    // job (kept between runs). The chart belongs to the main window, not to
+    // this page, which every view rebuild replaces.
+    if (file_archive_in.isEmpty() || !QFileInfo::exists(file_archive_in)) {
+        QMessageBox::warning(this, tr("Ошибка"), tr("Нет файла архива: сначала скачайте или синхронизируйте архив"));
+        return;
+    }
+    ArchiveChartWindow::openFor(window(), file_archive_in);
 }

@@ -46,6 +46,8 @@ private slots:
     void on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime);
     void on_dateTimeEditStop_dateTimeChanged(const QDateTime &dateTime);
     void on_pushButton_2_clicked();
+    // The chart of the archive file last downloaded or synchronised.
+    void on_pushButtonChart_clicked();
 
 private:
     // Asks for the report's name, proposing `prefix` with the serial number

@@ -673,8 +673,8 @@ void MainWindow::on_action_help_triggered()
 void MainWindow::on_action_archive_chart_triggered()
 {
     // Any archive file the program wrote: the dialog opens on the "log"
-    // folder, where downloads and synchronisations go.
-    const QString log = ProgramFolders::data() + QStringLiteral("/log");
+    // folder beside the settings file, where downloads and synchronisations go.
+    const QString log = SettingsFolder() + QStringLiteral("/log");
     const QString name = QFileDialog::getOpenFileName(this, tr("График архива"), QFileInfo::exists(log) ? log : dir,
                                                       tr("Файлы архива (*.txt)"));
     if (!name.isEmpty())

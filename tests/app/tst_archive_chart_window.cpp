@@ -2,13 +2,16 @@
 // simulated M4 and drawn with the detector's own settings (the alarm peak on
 // the line and in the value range, zoom by the wheel re-decimating the
 // visible range, the hover read-out naming the alarm, a channel hidden from
-// its legend entry, rubber-band zoom and pan, PNG and PDF export); the menu entry opens a chart of a
-// chosen file; empty and foreign files give a message and no window.
-// Pictures of the whole story and of the alarm, in Russian and English, when
-// IVRA_SCREENSHOT_DIR names a folder.
+// its legend entry, rubber-band zoom and pan, PNG and PDF export); the menu
+// entry opens a chart of a chosen file, the archive tab's button a chart of
+// the file it last synchronised; empty and foreign files give a message and
+// no window. Pictures of the whole story and of the alarm, and of the archive
+// tab with its button, in Russian and English, when IVRA_SCREENSHOT_DIR names
+// a folder.
 #include "archive_transfer.h"
 #include "archivechartview.h"
 #include "archivechartwindow.h"
+#include "archivewindow.h"
 #include "job_recorder.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
@@ -21,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QRadioButton>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -39,6 +44,7 @@ private slots:
     void initTestCase();
     void simulatorStory();
     void menuOpensChosenFile();
+    void archiveTabButton();
     void refusedFiles_data();
     void refusedFiles();
 
@@ -237,6 +243,58 @@ void tst_archive_chart_window::menuOpensChosenFile()
     QScopedPointer<ArchiveChartWindow> owner(window);
     QCOMPARE(window->data().records, 300);
     QVERIFY(window->windowTitle().contains(QFileInfo(file).fileName()));
+}
+
+void tst_archive_chart_window::archiveTabButton()
+{
+    MainWindowFixture w;
+    QVERIFY2(w.connect({"--model", "405", "--archive-records", "300", "--archive-end", "1765000000"}, 405, "User"),
+             qPrintable(w.error));
+    file_archive_in.clear();
+    w.tabs()->setCurrentIndex(4);
+    QVERIFY(archivewindow);
+    auto chartWindows = [] {
+        QVector<ArchiveChartWindow *> found;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *chart = qobject_cast<ArchiveChartWindow *>(top))
+                found << chart;
+        return found;
+    };
+
+    // Before any download or synchronisation there is no file to draw.
+    {
+        ModalAnswerer answers;
+        MainWindowFixture::child<QPushButton>(archivewindow, "pushButtonChart")->click();
+        QCOMPARE(answers.titles(), QStringList{QStringLiteral("Ошибка")});
+    }
+    QVERIFY(chartWindows().isEmpty());
+
+    // After a synchronisation: the chart of the synchronised file, owned by
+    // the main window (the page is replaced by every rebuild).
+    {
+        ModalAnswerer answers([](QWidget *dialog) {
+            if (!qobject_cast<QProgressDialog *>(dialog))
+                ModalAnswerer::defaultAnswer(dialog);
+        });
+        MainWindowFixture::child<QPushButton>(archivewindow, "pushButtonSyncArchive")->click();
+        QVERIFY2(answers.texts().isEmpty(), qPrintable(answers.texts().join('\n')));
+    }
+    picture(w.window.get(), QStringLiteral("archive-tab-ru.png"));
+    MainWindowFixture::child<QPushButton>(archivewindow, "pushButtonChart")->click();
+    QCOMPARE(chartWindows().size(), 1);
+    ArchiveChartWindow *chart = chartWindows().first();
+    QCOMPARE(chart->parentWidget(), w.window.get());
+    QCOMPARE(chart->data().records, 300);
+    QCOMPARE(QFileInfo(chart->windowTitle().section(QStringLiteral(" — "), 1)).fileName(),
+             QFileInfo(file_archive_in).fileName());
+    delete chart;
+
+    if (!qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
+        w.child<QRadioButton>("radioButtonLanguageEn")->click();
+        w.tabs()->setCurrentIndex(4);
+        QTest::qWait(50); // the rebuild's old pages go
+        picture(w.window.get(), QStringLiteral("archive-tab-en.png"));
+    }
 }
 
 void tst_archive_chart_window::refusedFiles_data()
