@@ -185,7 +185,7 @@ void ArchiveWindow::on_pushButton_clicked()
     if (archive_record_size == 0)
         return;
     const Command &cmd = Command::instance();
-    const bool plus = cmd.device_code == 420 || cmd.device_code == 421;
+    const bool plus = isPlus(cmd.device_code);
     const QString prefix = plus ? QString::asprintf("//IVM4P%07u", serial_number)
                                 : QString::asprintf("//IVM%08u", serial_number);
     if (askReportName(prefix).isEmpty())
@@ -228,7 +228,7 @@ void ArchiveWindow::on_pushButton_2_clicked()
     if (archive_record_size == 0)
         return;
     const Command &cmd = Command::instance();
-    const bool plus = cmd.device_code == 420 || cmd.device_code == 421;
+    const bool plus = isPlus(cmd.device_code);
     const QString prefix = QString::asprintf(plus ? "//IMP_CREATOR%08u" : "//IVM_CREATOR%08u", serial_number);
     if (askReportName(prefix).isEmpty())
         return;
