@@ -49,6 +49,8 @@ void DialogJobUi::close()
 
 void DialogJobUi::processEvents() { QCoreApplication::processEvents(); }
 
+void DialogJobUi::keepAlive() { QCoreApplication::processEvents(); }
+
 void DialogJobUi::setValue(int value)
 {
     if (progress_dialog)

@@ -23,6 +23,7 @@ public:
     void open(const QString &label, const QString &cancelText, int minimum, int maximum) override;
     void close() override;
     void processEvents() override;
+    void keepAlive() override;
     void setValue(int value) override;
     void setLabel(const QString &text) override;
     bool cancelled() const override;

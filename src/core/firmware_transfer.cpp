@@ -33,13 +33,6 @@ constexpr quint16 RegStartUpdate404 = 0x0012;
 constexpr int kTypeData = 0x00;
 constexpr int kTypeExtendedLinear = 0x04;
 
-void wait(int ms)
-{
-    // The detector restarts or erases meanwhile; nothing else may reach it.
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // Where a mode 0 image starts before its first extended address record.
 quint32 mode0Start(quint16 device_code)
 {
@@ -54,6 +47,22 @@ quint32 mode0Start(quint16 device_code)
 }
 
 } // namespace
+
+void FirmwareTransfer::wait(int ms)
+{
+    // The detector restarts or erases meanwhile and nothing may reach it: the
+    // window-modal progress dialog keeps the operator off the link, while the
+    // window keeps repainting through waits of up to ten seconds. A cancel
+    // pressed meanwhile ends the transfer at its first step.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        m_ui.keepAlive();
+        const qint64 left = ms - waited.elapsed();
+        if (left > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(qMin<qint64>(left, 20)));
+    }
+}
 
 void FirmwareTransfer::showError(const QString &text)
 {
@@ -104,6 +113,10 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         return false;
     }
 
+    // The progress dialog opens before the preparation, whose waits for the
+    // detector's restart would otherwise leave a window that does not repaint.
+    Command::ProgressDialogInit(m_ui, tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
+
     // Preparation.
     quint8 function;
     quint32 address;
@@ -117,6 +130,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     case 2:
         if (!writeRegisters(RegPrepareUpdate404, 1)) {
             showError(tr("Ошибка обмена данными"));
+            m_ui.close();
             return false;
         }
         wait(prepare_wait_ms);
@@ -126,6 +140,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
             // either is switched off.
             if (!writeRegisters(RegAbandonUpdate404, 1))
                 writeRegisters(RegBootloaderSwitchOff, 1);
+            m_ui.close();
             return false;
         }
         wait(restart_wait_ms);
@@ -137,6 +152,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         address = mode0Start(m_cmd.device_code);
         if (!writeRegisters(RegEnterBootloader, 1)) {
             showError(tr("Ошибка обмена данными"));
+            m_ui.close();
             return false;
         }
         wait(m_cmd.device_code == 999 ? bootloader_wait_ms : restart_wait_ms);
@@ -147,7 +163,6 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     const bool records_as_is = FirmwareStateTransmit == 1;
     const bool completion = FirmwareStateTransmit == 1 || m_cmd.device_code == 999;
 
-    Command::ProgressDialogInit(m_ui, tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
     QElapsedTimer timer;
     timer.start();
 

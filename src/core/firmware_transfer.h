@@ -65,6 +65,7 @@ public:
 
 private:
     bool writeRegisters(quint16 reg, quint16 count);
+    void wait(int ms);
     void showError(const QString &text);
 
     Command &m_cmd;

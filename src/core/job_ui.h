@@ -36,6 +36,11 @@ public:
     // (repaint, a press on the cancel button). A job calls it once per step.
     virtual void processEvents() = 0;
 
+    // While the job waits for the detector (a restart of several seconds):
+    // the window repaints, but no step is taken and a cancel pressed meanwhile
+    // is seen only at the next step.
+    virtual void keepAlive() {}
+
     // Progress within the range given to open(), and the text above it.
     virtual void setValue(int value) = 0;
     virtual void setLabel(const QString &text) = 0;

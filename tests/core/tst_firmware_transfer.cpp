@@ -198,6 +198,12 @@ void tst_firmware_transfer::transfers()
     QVERIFY(rig.ui.label().startsWith("Выполнение процесса,\nосталось "));
     QVERIFY(rig.ui.label().endsWith(" секунд"));
     QVERIFY(rig.ui.errors().isEmpty());
+
+    // Through the detector's restart into its bootloader the window kept
+    // repainting, under the progress dialog already open.
+    QVERIFY(!calls.contains(QStringLiteral("keep-alive with nothing open")));
+    if (!requests.filter(QRegularExpression(QStringLiteral("^T\\(16, A, 00(01|10), 1\\)"))).isEmpty())
+        QVERIFY2(rig.ui.keepAlives() >= 20, qPrintable(QString::number(rig.ui.keepAlives())));
 }
 
 void tst_firmware_transfer::blockSizes_data()

@@ -24,6 +24,13 @@ void JobRecorder::processEvents()
         m_cancelled = true;
 }
 
+void JobRecorder::keepAlive()
+{
+    ++m_keepAlives;
+    if (!m_open)
+        m_calls << QStringLiteral("keep-alive with nothing open");
+}
+
 void JobRecorder::setValue(int value)
 {
     m_calls << QStringLiteral("value %1").arg(value);

@@ -20,6 +20,7 @@ public:
     void open(const QString &label, const QString &cancelText, int minimum, int maximum) override;
     void close() override;
     void processEvents() override;
+    void keepAlive() override;
     void setValue(int value) override;
     void setLabel(const QString &text) override;
     bool cancelled() const override { return m_cancelled; }
@@ -36,6 +37,10 @@ public:
     // "ask <title>: <question> -> yes|no", "close".
     QStringList calls() const { return m_calls; }
     int steps() const { return m_steps; }
+    // keepAlive() calls: the job waiting for the detector. They are not in
+    // calls(), except one made with no progress display open, which is
+    // recorded there as "keep-alive with nothing open".
+    int keepAlives() const { return m_keepAlives; }
     int value() const { return m_value; }
     QString label() const { return m_label; }
     QStringList errors() const;      // "<title>: <text>"
@@ -46,6 +51,7 @@ private:
     QStringList m_calls;
     int m_cancelStep = 0;
     int m_steps = 0;
+    int m_keepAlives = 0;
     int m_value = 0;
     int m_opened = 0;
     QString m_label;
