@@ -33,6 +33,10 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
     : EmbeddedPage(parent), ui(new Ui::DeviceSetting_5_Window)
 {
     ui->setupUi(this);
+    // The buzzer setting goes to the detector as soon as it changes: a value
+    // typed key by key is taken once, when the operator finishes it, not
+    // written digit by digit. Arrow steps still write at once.
+    ui->spinBoxPwmSound->setKeyboardTracking(false);
     ui->tabWidget->setTabEnabled(2, false);
     ui->tabWidget->setCurrentIndex(0);
 

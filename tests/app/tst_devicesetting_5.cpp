@@ -263,6 +263,16 @@ private slots:
         QCOMPARE(toStrings(sent), QStringList({T(16, 0xAA, 0x0200, 1).toString(), T(16, 0xAA, 0x0200, 1).toString()}));
         QCOMPARE(sent.at(1).values, QVector<quint16>{quint16(start + 2)});
 
+        // A typed value goes to the detector once, when the typing ends.
+        from = w.sim->log().size();
+        pwm->selectAll();
+        QTest::keyClicks(pwm, "15");
+        QCOMPARE(wireRequests(w.sim->log(), from).size(), 0);
+        QTest::keyClick(pwm, Qt::Key_Return);
+        const QVector<WireRequest> typed = wireRequests(w.sim->log(), from);
+        QCOMPARE(toStrings(typed), QStringList{T(16, 0xAA, 0x0200, 1).toString()});
+        QCOMPARE(typed.at(0).values, QVector<quint16>{15});
+
         from = w.sim->log().size();
         child<QDoubleSpinBox>(devicesettingall_5, "doubleSpinBoxTemp")->setValue(23.5);
         child<QPushButton>(devicesettingall_5, "pushButton_TempsensorCalib")->click();
