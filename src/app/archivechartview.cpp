@@ -664,10 +664,12 @@ void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
             const QPointF a = mapToScene(r.topLeft()), b = mapToScene(r.bottomRight());
             const double from = timeAt(std::max(a.x(), plot.left()));
             const double to = timeAt(std::min(b.x(), plot.right()));
-            if (r.height() > 8) {
-                // A band of some height fixes the value axis to it.
-                const double top = valueAt(std::max(a.y(), plot.top()));
-                const double bottom = valueAt(std::min(b.y(), plot.bottom()));
+            // A band of some height within the plot fixes the value axis to
+            // it; one drawn beyond the plot's edge may have none left there.
+            const double yTop = std::clamp(a.y(), plot.top(), plot.bottom());
+            const double yBottom = std::clamp(b.y(), plot.top(), plot.bottom());
+            if (r.height() > 8 && yBottom - yTop > 8) {
+                const double top = valueAt(yTop), bottom = valueAt(yBottom);
                 m_yMin = bottom;
                 m_yMax = top;
                 m_yFixed = true;

@@ -199,6 +199,19 @@ void tst_archive_chart_window::simulatorStory()
     QVERIFY(std::abs(view->timeFrom() - (fromBefore - 100 * spanZoomed / p4.width())) <= spanZoomed / p4.width());
     QCOMPARE(view->timeTo() - view->timeFrom(), spanZoomed);
 
+    // A band drawn from the plot's top edge up beyond it frames no values:
+    // the value axis keeps a height instead of collapsing to one value.
+    const QRectF p5 = view->plotRect();
+    const QPoint e(int(p5.left() + p5.width() * 0.3), int(p5.top()));
+    const QPoint f(int(p5.left() + p5.width() * 0.6), int(p5.top()) - 30);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, e);
+    QMouseEvent above(QEvent::MouseMove, f, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &above);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, f);
+    QVERIFY2(std::isfinite(view->valueMin()) && std::isfinite(view->valueMax())
+                 && view->valueMax() > view->valueMin(),
+             qPrintable(QStringLiteral("%1..%2").arg(view->valueMin()).arg(view->valueMax())));
+
     // The same pictures in English.
     if (!qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
         QTranslator english;
