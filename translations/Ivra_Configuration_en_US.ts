@@ -1304,7 +1304,7 @@ configuration</translation>
     </message>
     <message>
         <source>Время(мото часы):</source>
-        <translation>Clock (hours):</translation>
+        <translation>Device time:</translation>
     </message>
     <message>
         <source>dd.MM.yyyy HH:mm:ss</source>

@@ -15,6 +15,10 @@
 
 namespace ChannelValueEdits {
 
+// A divisor taken from the image: a record whose decimals were never
+// computed holds 0, which must not divide anything.
+inline double divisor(quint16 value) { return value ? double(value) : 1.0; }
+
 // What a store did: whether the field could not hold the value as entered,
 // and then what the box should show instead (the value stored).
 struct Stored

@@ -12,16 +12,14 @@
 
 using ChannelValueEdits::shown;
 
+using ChannelValueEdits::divisor;
+
 namespace {
 
 constexpr quint16 ThresholdFalling = 0x8000; // layout p0: bit 15 of a threshold
 constexpr quint16 ThresholdCountMax = 0x7FFF; // layout p0: bits 0-14 of a threshold
 constexpr quint32 AutoZeroBit = 1u << 3;
 constexpr quint32 CircuitChangedBit = 1u << 2;
-
-// A divisor taken from the image: a record whose decimals were never
-// computed holds 0, which must not divide anything.
-double divisor(quint16 value) { return value ? double(value) : 1.0; }
 
 } // namespace
 

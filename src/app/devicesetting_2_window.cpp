@@ -11,11 +11,9 @@
 using namespace ChannelBits;
 using ChannelValueEdits::shown;
 
-namespace {
+using ChannelValueEdits::divisor;
 
-// A divisor taken from the image: a record whose decimals were never
-// computed holds 0, which must not divide anything.
-double divisor(quint16 value) { return value ? double(value) : 1.0; }
+namespace {
 
 // Changing the decimals rewrites the box's text, which must not happen to a
 // box the operator is typing in.

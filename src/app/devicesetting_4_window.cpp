@@ -20,11 +20,9 @@ using ChannelValueEdits::toBaseValue;
 using ChannelValueEdits::fieldText;
 using ChannelValueEdits::setFieldText;
 
-namespace {
+using ChannelValueEdits::divisor;
 
-// A divisor taken from the image: a record whose decimals were never
-// computed holds 0, which must not divide anything.
-double divisor(quint16 value) { return value ? double(value) : 1.0; }
+namespace {
 
 // A whole number for an integer field of `lo`..`hi`: held to the field
 // instead of wrapping; *clamped tells whether it had to be held.

@@ -1,6 +1,7 @@
 #include "measurewindowconcentration.h"
 #include "ui_measurewindowconcentration.h"
 
+#include "channel_value_edits.h"
 #include "command.h"
 #include "value_tables.h"
 
@@ -8,6 +9,8 @@
 #include <cstring>
 
 MeasureWindowConcentration *MeasureConcentrationArray[10] = {};
+
+using ChannelValueEdits::divisor;
 
 namespace {
 
@@ -19,10 +22,6 @@ QString formulaText(const char (&field)[10])
     const int length = end ? int(static_cast<const char *>(end) - field) : int(sizeof field);
     return QString::fromUtf8(field, length);
 }
-
-// A divisor taken from the image: an image not yet computed holds 0, which
-// must not divide anything.
-double divisor(quint16 value) { return value ? double(value) : 1.0; }
 
 // The low 16 bits of the integer nearest to `value` (ties to even), as the
 // detector's 16-bit counter holds it: -1 becomes 65535.
