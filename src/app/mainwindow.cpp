@@ -722,8 +722,12 @@ void MainWindow::on_pushButtonBootloader_clicked()
     DialogJobUi job(this);
     FirmwareTransfer firmware(Command::instance(), job);
     firmware.file_firmware_in = file_firmware_in;
-    if (firmware.Read_Firmware(mode))
-        QMessageBox::information(this, tr("Обновление версии ПО"), done);
+    if (firmware.Read_Firmware(mode)) {
+        // A detector that switched off before it confirmed the end is told as such.
+        const QString note = firmware.completionNote();
+        QMessageBox::information(this, tr("Обновление версии ПО"),
+                                 note.isEmpty() ? done : done + QLatin1Char('\n') + note);
+    }
 }
 
 void MainWindow::on_pushButtonBootloader_Ble_clicked()
@@ -749,7 +753,11 @@ void MainWindow::StopPolling(const QString &status)
 
 void MainWindow::ReportExchangeError()
 {
-    QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
+    // A job cut short by a detector restart says so.
+    QString text = tr("Ошибка обмена данными");
+    if (Command::instance().link_session_lost)
+        text += QLatin1Char('\n') + Command::SessionLostText();
+    QMessageBox::warning(this, tr("Ошибка"), text);
     statusBar()->showMessage(tr("Ошибка обмена данными"));
 }
 

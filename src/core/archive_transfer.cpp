@@ -54,6 +54,8 @@ void ArchiveTransfer::linkError(quint16 result, bool withCode)
     QString text = tr("Ошибка обмена данными");
     if (withCode)
         text += QStringLiteral(" ") + QString::asprintf("%02X", result);
+    if (m_cmd.link_session_lost)
+        text += QLatin1Char('\n') + Command::SessionLostText();
     m_ui.showError(tr("Ошибка"), text);
 }
 
@@ -109,6 +111,7 @@ bool ArchiveTransfer::openLogFile(QFile &file, const QString &name, bool truncat
 
 bool ArchiveTransfer::Read_log_device(quint16 record_size, quint8 which, quint32 current, quint32 begin)
 {
+    Command::LinkJob job(m_cmd);
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))
         return false;
@@ -175,6 +178,9 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
 bool ArchiveTransfer::read_archiv_filter(quint32 time_start, quint32 time_stop, quint16 record_size,
                                          quint32 serial_number)
 {
+    // The range and the records it names belong to one session of the
+    // detector: a restart ends the download.
+    Command::LinkJob job(m_cmd);
     m_cmd.address_archiv_start = 0;
     m_cmd.address_archiv_stop = 0;
     std::memset(log_record, 0, sizeof log_record);
@@ -246,6 +252,7 @@ bool ArchiveTransfer::nextRecordInFile(QFile &file, quint16 record_size, quint32
 bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial_number, quint32 current,
                                              quint32 begin)
 {
+    Command::LinkJob job(m_cmd);
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))
         return false;

@@ -1,6 +1,8 @@
 #include "command.h"
 #include "job_ui.h"
 
+#include <QCoreApplication>
+
 namespace {
 Command *g_instance = nullptr;
 }
@@ -28,4 +30,37 @@ void Command::ProgressDialogInit(JobUi &ui, const QString &label, const QString 
                                  int maximum)
 {
     ui.open(label, cancelText, minimum, maximum);
+}
+
+Command::LinkJob::LinkJob(Command &command) : m_command(command)
+{
+    if (m_command.job_depth++ == 0) {
+        m_command.job_session_known = false;
+        m_command.link_session_lost = false;
+    }
+}
+
+Command::LinkJob::~LinkJob()
+{
+    --m_command.job_depth;
+}
+
+void Command::LinkJob::expectRestart()
+{
+    if (!m_command.link_session_lost)
+        m_command.job_session_known = false;
+}
+
+bool Command::JobSessionEnded()
+{
+    if (job_depth > 0 && job_session_known && link_session != job_session)
+        link_session_lost = true;
+    return job_depth > 0 && link_session_lost;
+}
+
+QString Command::SessionLostText()
+{
+    return QCoreApplication::translate(
+        "Command", "Связь с прибором прервалась: прибор перезапустился или был переподключён. "
+                   "Операция остановлена и не завершена; повторите её.");
 }

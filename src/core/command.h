@@ -66,8 +66,17 @@ public:
     // 16 request not written in time (port reopened); 32 no reply;
     // 64 / 128 exception reply with code 2 / 3; 256 empty, malformed or
     // corrupt reply; 512 exception reply with any other code (the detector
-    // failed or was busy). Callers test Link::succeeded(result), or OR several
+    // failed or was busy); 1024 the link's session ended during a job (see
+    // LinkJob). Callers test Link::succeeded(result), or OR several
     // results and test Link::anyFailed().
+    //
+    // A transaction whose first attempt goes unanswered or is garbled may
+    // still be answered late, by a detector that was only held up: before
+    // the request is sent again, and after a good reply that came only to a
+    // repeat, the line is left to fall silent and what arrives meanwhile is
+    // dropped, so that such late replies never pass for the answer to a
+    // later request. A transaction answered at its first attempt waits for
+    // nothing.
 
     // Registers: kind 3 reads holding registers, 4 input registers, 16 writes
     // registers from the device image. Only the low 4 bits of page are used
@@ -87,6 +96,45 @@ public:
     // `length` bytes (at most 246) for image address `address`; the reply
     // must echo the low 16 bits of the address.
     quint16 Transmit_Firmware(quint8 kind, quint32 address, const quint8 *data, quint8 length);
+
+    // --- Link session --------------------------------------------------------
+    // A detector that restarts, or a cable pulled and plugged back, hangs up
+    // the line: the next request cannot be written, and the engine reopens
+    // the port by its name, now a new session with a detector that knows
+    // nothing of what was sent before. link_session counts these openings.
+    //
+    // A job (a parameter save, a configuration load, an archive download, a
+    // firmware transfer: anything whose requests only make sense together)
+    // holds a LinkJob while it runs. Its session is the one its first request
+    // is written on; once the port has been reopened every further
+    // transaction of the job, and the one that saw the reopen, ends at once
+    // with ResultSessionLost and sends nothing, so that nothing (no commit,
+    // no further block) reaches the new session. link_session_lost then stays
+    // set until the next job starts, for the message. The reopen itself is
+    // kept: the next job starts on the new session.
+    quint32 link_session = 0;
+    bool link_session_lost = false;
+
+    class LinkJob
+    {
+    public:
+        explicit LinkJob(Command &command);
+        ~LinkJob();
+        LinkJob(const LinkJob &) = delete;
+        LinkJob &operator=(const LinkJob &) = delete;
+        // The job expects the detector to restart here (into its
+        // bootloader): its session becomes the one its next request is
+        // written on.
+        void expectRestart();
+        bool sessionLost() const { return m_command.link_session_lost; }
+
+    private:
+        Command &m_command;
+    };
+
+    // The text that tells the operator a job ended because the link's session
+    // ended, to follow the job's own error text.
+    static QString SessionLostText();
 
     // --- Frame codec ---------------------------------------------------------
     // Request builders: fill `buffer` from byte 0 and return the frame length
@@ -184,6 +232,16 @@ public:
     virtual quint16 EncodeFunc16(quint8 page, quint16 reg);
 
 private:
+    // The running job's session (LinkJob): nested jobs share the outermost.
+    int job_depth = 0;
+    bool job_session_known = false;
+    quint32 job_session = 0;
+    // True (and link_session_lost set) when a job runs whose session ended.
+    bool JobSessionEnded();
+    // Reads and drops what the line brings until it has been silent for
+    // `quiet_ms`, for at most `budget_ms`.
+    void SettleLine(int quiet_ms, qint64 budget_ms);
+
     // How one entry point runs its attempts.
     struct LinkProfile
     {

@@ -30,6 +30,13 @@ constexpr quint16 kResultNotDecodable = Link::ResultPastBlockEnd;
 constexpr quint16 kResultWriteTimeout = Link::ResultWriteTimeout;
 constexpr quint16 kResultNoReply = Link::ResultNoReply;
 constexpr quint16 kResultBadReply = Link::ResultBadReply;
+constexpr quint16 kResultSessionLost = Link::ResultSessionLost;
+
+// Silence that tells the line has settled after a failed attempt: a detector
+// that is still answering an earlier request starts its next reply within a
+// first-byte timeout, but no wait is longer than this (the archive range
+// search allows ten seconds for its first byte).
+constexpr int kSettleQuietMaxMs = 200;
 
 // What a transaction asks for a function its entry point does not send.
 quint16 unsupportedKind(quint32 port_connected)
@@ -221,6 +228,19 @@ int Command::ReceiveReply(int first_byte_timeout_ms, int inter_chunk_timeout_ms)
     return reply.size();
 }
 
+void Command::SettleLine(int quiet_ms, qint64 budget_ms)
+{
+    QElapsedTimer settling;
+    settling.start();
+    port.readAll();
+    for (;;) {
+        const qint64 left = budget_ms - settling.elapsed();
+        if (left <= 0 || !port.waitForReadyRead(int(qMin<qint64>(quiet_ms, left))))
+            break;
+        port.readAll();
+    }
+}
+
 quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
                                 quint16 reply_address, quint16 request_count)
 {
@@ -228,13 +248,34 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
     frame_length += 2;
     const quint8 request_function = tx_buffer[1];
 
+    // Outside a job the last job's lost session is history.
+    if (job_depth == 0)
+        link_session_lost = false;
+    // A job whose session has ended sends nothing more.
+    if (JobSessionEnded())
+        return kResultSessionLost;
+
     if (profile.preSend == LinkProfile::PreSendOnce)
         SendPreSend(profile);
 
+    // After a failed attempt the line must fall silent before the request
+    // goes again: a late reply to the earlier attempt may still be coming.
+    // The wait is bounded by what the attempts sent so far could bring back.
+    const int settle_quiet_ms =
+        qMax(profile.interChunkTimeoutMs, qMin(profile.firstByteTimeoutMs, kSettleQuietMaxMs));
+    const qint64 settle_budget_per_attempt_ms = kReplyBudgetMs + profile.interChunkTimeoutMs + settle_quiet_ms;
+    auto settle = [&](int attempts_sent) {
+        SettleLine(settle_quiet_ms, attempts_sent * settle_budget_per_attempt_ms);
+    };
+
     quint16 result = kResultNoReply;
     bool paused = false;
+    bool garbled = false; // the last attempt brought bytes that were not its answer
     QElapsedTimer timer;
     for (int attempt = 0; attempt < profile.attempts; ++attempt) {
+        if (garbled)
+            settle(attempt);
+        garbled = false;
         if (profile.preSend == LinkProfile::PreSendEveryAttempt)
             SendPreSend(profile);
         LinkAttemptLog log(port, tx_buffer, frame_length, attempt + 1, profile.attempts, result);
@@ -243,20 +284,31 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
         port.write(reinterpret_cast<const char *>(tx_buffer), frame_length);
         timer.start();
         if (!port.waitForBytesWritten(profile.writeWaitMs)) {
-            // The line is stuck: start it afresh with the same settings.
+            // The line is stuck or has hung up: start it afresh with the same
+            // settings. That is a new session: a job that was running on the
+            // old one ends here.
             port.close();
             port.open(QIODevice::ReadWrite);
+            ++link_session;
             result = kResultWriteTimeout;
+            if (JobSessionEnded())
+                return kResultSessionLost;
             continue;
+        }
+        if (job_depth > 0 && !job_session_known) {
+            job_session_known = true;
+            job_session = link_session;
         }
 
         const int length = ReceiveReply(profile.firstByteTimeoutMs, profile.interChunkTimeoutMs);
         log.reply(rx_buffer, length);
         const qint64 elapsed = timer.elapsed();
         if (length == 0) {
+            // Silence for a whole first-byte timeout: the line has settled.
             result = kResultNoReply;
             continue;
         }
+        garbled = true;
         if (length < kMinReplyLength) { // also a reply too long for rx_buffer (-1)
             result = kResultBadReply;
             continue;
@@ -290,8 +342,16 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
         }
 
         result = Parsing_command(rx_buffer, reply_address, length);
-        if (result == kResultOk)
+        // An exception reply answers this request; any other refusal may be
+        // the reply to another one, with more to come.
+        garbled = reply_function == request_function && result != kResultOk;
+        if (result == kResultOk) {
+            // The earlier attempts of this request may still be answered:
+            // those replies are dropped here, not taken for the next request's.
+            if (attempt > 0)
+                settle(attempt);
             return result;
+        }
     }
     return result;
 }

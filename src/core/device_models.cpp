@@ -63,6 +63,26 @@ const DeviceModel &of(quint16 code)
 const DeviceModel *begin() { return std::begin(kModels); }
 const DeviceModel *end() { return std::end(kModels); }
 
+QString displayName(quint16 code)
+{
+    const DeviceModel *m = find(code);
+    QString product;
+    if (m) {
+        switch (m->look) {
+        case ModelLook::M1: product = QStringLiteral("M1"); break;
+        case ModelLook::M4: product = QStringLiteral("M4"); break;
+        case ModelLook::M4Plus: product = QStringLiteral("M4 Plus"); break;
+        case ModelLook::NoDevice:
+            // The one ten-channel detector without a look of its own.
+            if (m->detector && m->channelCount == 10)
+                product = QStringLiteral("M5 Plus");
+            break;
+        case ModelLook::Bootloader: break;
+        }
+    }
+    return product.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(product).arg(code);
+}
+
 } // namespace models
 
 bool isPlus(quint16 code) { return models::of(code).family == ModelFamily::M4Plus; }

@@ -3,6 +3,8 @@
 // plus, when it brings a new window look, that look in the main window.
 #pragma once
 
+#include <QString>
+
 #include <QtGlobal>
 
 // Register set of a first-protocol (layout p0) detector: which blocks the
@@ -67,6 +69,9 @@ const DeviceModel *find(quint16 code);
 // The row of `code`; an unknown code (0 before identification included)
 // gets the defaults of DeviceModel.
 const DeviceModel &of(quint16 code);
+// The product name of a model for messages, e.g. "M4 Plus (420)"; the
+// code alone for a model without a look of its own.
+QString displayName(quint16 code);
 // All rows, in the order the offline choice offers them.
 const DeviceModel *begin();
 const DeviceModel *end();

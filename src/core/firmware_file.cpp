@@ -1,5 +1,6 @@
 #include "firmware_file.h"
 
+#include "device_models.h"
 #include "write_read_file.h"
 
 #include <QFile>
@@ -65,14 +66,24 @@ QString FirmwareFile::message(Check result)
     case Check::Empty: return tr("Файл прошивки пустой");
     case Check::Broken: return tr("Файл прошивки не исправен");
     case Check::TooLarge: return tr("Файл прошивки больше, чем свободной памяти контроллера");
+    case Check::OtherModel: return message(result, 0, 0);
     }
     return QString();
+}
+
+QString FirmwareFile::message(Check result, quint16 device_code, quint16 file_model)
+{
+    if (result != Check::OtherModel)
+        return message(result);
+    return tr("Файл прошивки предназначен для другой модели: прибор %1, файл для %2")
+        .arg(models::displayName(device_code), models::displayName(file_model));
 }
 
 FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code, int mode)
 {
     FirmwareStateTransmit = mode;
     state_fw = 0;
+    file_model = 0;
     dataBytes = 0;
     records = 0;
 
@@ -184,8 +195,15 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
         accepted = false;
         break;
     }
-    if (!accepted)
+    if (!accepted) {
+        // A sound image made for another model says which one.
+        if (m != 0 && id.found && id.v != device_code && models::find(quint16(id.v))
+            && models::find(quint16(id.v))->detector) {
+            file_model = quint16(id.v);
+            return Check::OtherModel;
+        }
         return Check::Broken;
+    }
     state_fw = 1;
 
     const qint64 limit = sizeLimit(device_code, m);

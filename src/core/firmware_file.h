@@ -29,6 +29,7 @@ public:
         Empty,     // "Файл прошивки пустой"
         Broken,    // "Файл прошивки не исправен"
         TooLarge,  // "Файл прошивки больше, чем свободной памяти контроллера"
+        OtherModel, // a sound image whose identity names another model (file_model)
     };
 
     // Decoded bytes of one record at most: count, address (2), type, 16 data
@@ -40,8 +41,10 @@ public:
     // transfer mode `mode` (0 or 1). Fills the members below.
     Check check(const QString &path, quint16 device_code, int mode);
 
-    // The message of a failed check ("" for Ok).
+    // The message of a failed check ("" for Ok). OtherModel names both
+    // models: the connected one and the one the file was made for.
     static QString message(Check result);
+    static QString message(Check result, quint16 device_code, quint16 file_model);
 
     // Largest image, in data bytes, the model's flash takes in a mode; -1
     // without a limit.
@@ -51,6 +54,9 @@ public:
     // accepted, the data bytes of all data records and the record count.
     int FirmwareStateTransmit = 1;
     quint16 state_fw = 0;
+    // The model code the image's identity names, when it names one the
+    // model table knows (0 otherwise).
+    quint16 file_model = 0;
     qint64 dataBytes = 0;
     int records = 0;
 };

@@ -69,6 +69,47 @@ void FirmwareTransfer::showError(const QString &text)
     m_ui.showError(tr("Ошибка"), text);
 }
 
+void FirmwareTransfer::reportTransferFailure(int mode, int percent)
+{
+    // The detector has taken part of an image: it stays (or ends up) in its
+    // bootloader, waiting for a whole one, and a new transfer starts from
+    // the beginning of the file.
+    QString text = mode == 2 ? tr("Критическая ошибка, повторите обновление прошивки")
+                             : tr("Ошибка обмена данными");
+    text += QLatin1Char('\n') + tr("Обновление прошивки не выполнено: передача прервана на %1 %.").arg(percent);
+    if (m_cmd.link_session_lost)
+        text += QLatin1Char('\n') + Command::SessionLostText();
+    text += QLatin1Char('\n')
+            + tr("Прибор может ожидать прошивку в загрузчике. Повторить обновление безопасно.");
+    showError(text);
+}
+
+FirmwareTransfer::Ending FirmwareTransfer::writeEnding(quint16 reg, quint16 count)
+{
+    // The end of the transfer makes the detector switch off (register 5) to
+    // start its new image: the reply may be cut off or never come, and a
+    // repeat would find the detector gone. The write is sent once; only a
+    // refusal the detector answers with fails the update.
+    const int attempts = m_cmd.transmit_attempts;
+    m_cmd.transmit_attempts = 1;
+    const quint16 result = m_cmd.Transmit_command(FnWriteRegisters, DevicePage, reg, count);
+    m_cmd.transmit_attempts = attempts;
+    if (succeeded(result))
+        return Ending::Confirmed;
+    if (result == ResultNoReply || result == ResultBadReply || result == ResultOutsideMap
+        || result == ResultUnknownFunction)
+        return Ending::Unconfirmed;
+    return Ending::Refused;
+}
+
+QString FirmwareTransfer::completionNote() const
+{
+    if (completion_confirmed)
+        return QString();
+    return tr("Прибор не подтвердил завершение обновления (ответ на последнюю команду не получен). "
+              "Если прибор не перезапустится с новой прошивкой, повторите обновление.");
+}
+
 bool FirmwareTransfer::writeRegisters(quint16 reg, quint16 count)
 {
     return succeeded(m_cmd.Transmit_command(FnWriteRegisters, DevicePage, reg, count));
@@ -92,12 +133,13 @@ bool FirmwareTransfer::Read_Firmware(int mode)
 {
     blocks_sent = 0;
     bytes_sent = 0;
+    completion_confirmed = true;
 
     // The whole file first: nothing is sent for a file that fails anywhere.
     FirmwareFile check;
     const FirmwareFile::Check checked = check.check(file_firmware_in, m_cmd.device_code, mode);
     if (checked != FirmwareFile::Check::Ok) {
-        showError(FirmwareFile::message(checked));
+        showError(FirmwareFile::message(checked, m_cmd.device_code, check.file_model));
         return false;
     }
     const int FirmwareStateTransmit = check.FirmwareStateTransmit;
@@ -112,6 +154,10 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         showError(FirmwareFile::message(FirmwareFile::Check::Empty));
         return false;
     }
+
+    // The whole transfer goes to one session of the detector; only the
+    // restart the preparation asks for may start a new one.
+    Command::LinkJob job(m_cmd);
 
     // The progress dialog opens before the preparation, whose waits for the
     // detector's restart would otherwise leave a window that does not repaint.
@@ -129,21 +175,22 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         break;
     case 2:
         if (!writeRegisters(RegPrepareUpdate404, 1)) {
-            showError(tr("Ошибка обмена данными"));
             m_ui.close();
+            showError(tr("Ошибка обмена данными"));
             return false;
         }
         wait(prepare_wait_ms);
         if (!writeRegisters(RegStartUpdate404, 1)) {
-            showError(tr("Ошибка обмена данными"));
             // Leave the update mode; a detector that does not take that
             // either is switched off.
             if (!writeRegisters(RegAbandonUpdate404, 1))
                 writeRegisters(RegBootloaderSwitchOff, 1);
             m_ui.close();
+            showError(tr("Ошибка обмена данными"));
             return false;
         }
         wait(restart_wait_ms);
+        job.expectRestart();
         function = FnFirmwareBootloader;
         address = 0x5000;
         flush_margin = 16;
@@ -151,11 +198,12 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     default:
         address = mode0Start(m_cmd.device_code);
         if (!writeRegisters(RegEnterBootloader, 1)) {
-            showError(tr("Ошибка обмена данными"));
             m_ui.close();
+            showError(tr("Ошибка обмена данными"));
             return false;
         }
         wait(m_cmd.device_code == 999 ? bootloader_wait_ms : restart_wait_ms);
+        job.expectRestart();
         function = FnFirmwareBootloader;
         flush_margin = 0;
         break;
@@ -174,11 +222,21 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     int shown = -1;
     QString label;
     bool ok = true;
+    bool cancelled = false; // or already reported
+    // A message never appears behind a progress display that still counts
+    // down: the display is closed first, once.
+    bool display_open = true;
+    auto closeDisplay = [&] {
+        if (display_open)
+            m_ui.close();
+        display_open = false;
+    };
     // Sends the buffer at the current address; a good send moves the address
     // on by what it carried.
-    auto flush = [&](bool report) {
+    // A failed block is reported once, when the transfer has stopped.
+    auto flush = [&] {
         const bool sent = Transmit_Firmware(function, address, Data_transmit_Firmware, quint8(buffered),
-                                            FirmwareStateTransmit, report) == 0;
+                                            FirmwareStateTransmit, false) == 0;
         if (sent)
             address += quint32(buffered);
         buffered = 0;
@@ -194,6 +252,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         }
         if (m_ui.cancelled()) {
             ok = false;
+            cancelled = true;
             break;
         }
 
@@ -206,8 +265,10 @@ bool FirmwareTransfer::Read_Firmware(int mode)
             // The file was checked whole; a record that no longer decodes
             // means it changed on disk since.
             if (too_long || count_mas < 5 || count_mas != quint64(HexStr[0]) + 5) {
+                closeDisplay();
                 showError(FirmwareFile::message(FirmwareFile::Check::Broken));
                 ok = false;
+                cancelled = true; // reported
                 break;
             }
             const int type = HexStr[3];
@@ -220,13 +281,13 @@ bool FirmwareTransfer::Read_Firmware(int mode)
                 // nothing. An empty block that is not acknowledged carried
                 // nothing and costs nothing.
                 const bool had_bytes = buffered > 0;
-                if (!flush(had_bytes) && had_bytes)
+                if (!flush() && had_bytes)
                     ok = false;
                 address = quint32(HexStr[4] << 8 | HexStr[5]) << 16;
             } else if (type == kTypeData) {
                 if (record_address != quint16((address & 0xFFFF) + buffered)) {
                     // A gap: the run so far goes, a new one starts here.
-                    if (!flush(true))
+                    if (!flush())
                         ok = false;
                     address = (address & 0xFFFF0000u) + record_address;
                 }
@@ -239,16 +300,16 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         // A block goes when the next record might not fit behind it, and
         // at the end of the file whatever it holds.
         if (ok && (end_of_file || buffered + flush_margin > kFlushLimit)) {
-            if (!flush(true))
+            if (!flush())
                 ok = false;
         }
         if (ok && end_of_file && completion) {
             m_cmd.control_flag_3 = 1;
             m_cmd.control_flag_4 = address;
-            if (!writeRegisters(RegTransferEnd, 3)) {
-                showError(tr("Ошибка обмена данными"));
+            const Ending ending = writeEnding(RegTransferEnd, 3);
+            if (ending == Ending::Refused)
                 ok = false;
-            }
+            completion_confirmed = ending == Ending::Confirmed;
         }
 
         if (progress_bar > 0) {
@@ -264,21 +325,26 @@ bool FirmwareTransfer::Read_Firmware(int mode)
             break;
     }
 
+    // The percentage the display showed when the transfer stopped.
+    const int stopped_at = int(progress_bar);
     if (FirmwareStateTransmit == 2) {
         wait(ending_wait_ms);
         if (ok) {
             m_cmd.control_flag_3 = 0;
             m_cmd.control_flag_4 = address;
-            if (!writeRegisters(RegFinalAddress, 2)) {
-                showError(tr("Ошибка обмена данными"));
+            const Ending ending = writeEnding(RegFinalAddress, 2);
+            if (ending == Ending::Refused)
                 ok = false;
-            }
-        } else if (!writeRegisters(RegAbandonUpdate404, 1)) {
+            completion_confirmed = ending == Ending::Confirmed;
+        } else if (!writeRegisters(RegAbandonUpdate404, 1) && cancelled) {
+            closeDisplay();
             showError(tr("Ошибка обмена данными"));
         }
     }
+    closeDisplay();
+    if (!ok && !cancelled)
+        reportTransferFailure(FirmwareStateTransmit, stopped_at);
 
-    m_ui.close();
     file.close();
     return ok;
 }

@@ -62,8 +62,20 @@ public:
     // Figures of the last transfer: blocks acknowledged and their data bytes.
     int blocks_sent = 0;
     qint64 bytes_sent = 0;
+    // Whether the detector answered the write that ends a complete transfer.
+    // It switches off to start the new image, so the write is sent once and
+    // an answer that never comes or comes garbled does not fail the update;
+    // completionNote() then says so, to follow the success message ("" when
+    // the end was confirmed).
+    bool completion_confirmed = true;
+    QString completionNote() const;
 
 private:
+    enum class Ending { Confirmed, Unconfirmed, Refused };
+    Ending writeEnding(quint16 reg, quint16 count);
+    // Closes the progress display and says where the transfer stopped, that
+    // the detector may wait in its bootloader and that a new try is safe.
+    void reportTransferFailure(int mode, int percent);
     bool writeRegisters(quint16 reg, quint16 count);
     void wait(int ms);
     void showError(const QString &text);

@@ -22,6 +22,7 @@ constexpr quint16 ResultIllegalAddress = 64;   // exception reply, code 2
 constexpr quint16 ResultIllegalValue = 128;    // exception reply, code 3
 constexpr quint16 ResultBadReply = 256;        // empty, malformed or corrupt reply
 constexpr quint16 ResultDeviceFailure = 512;   // exception reply with any other code
+constexpr quint16 ResultSessionLost = 1024;    // the port was reopened during a job: nothing sent
 
 // One exchange succeeded.
 constexpr bool succeeded(quint16 result) { return result == ResultOk; }

@@ -225,6 +225,7 @@ bool Command::Write_Param_Protocol_2(bool with_adc)
 
 bool Command::Write_Param_one_chan()
 {
+    LinkJob job(*this);
     const int c = current_channel;
     if (protocol_version != 0 && protocol_version != 1)
         return true;
@@ -267,6 +268,7 @@ bool Command::Write_Param_one_chan()
 
 bool Command::Write_Tables_one_chan()
 {
+    LinkJob job(*this);
     const int c = current_channel;
     if (c < 0 || c > 9)
         return false;
@@ -531,6 +533,9 @@ bool Command::WriteParamSet(bool full)
 
 bool Command::Save_Param()
 {
+    // One job: the writes and the commit reach one session of the detector,
+    // or the save stops.
+    LinkJob job(*this);
     // The commit makes the detector keep what was just written; nothing is
     // committed after a failed write.
     return WriteParamSet(false) && succeeded(Transmit_command(Write16, DevicePage, RegCommit, 1));
@@ -538,6 +543,7 @@ bool Command::Save_Param()
 
 bool Command::Write_All_Param(bool factory)
 {
+    LinkJob job(*this);
     return WriteParamSet(true)
         && succeeded(Transmit_command(Write16, DevicePage, factory ? RegCommitFactory : RegCommit, 1));
 }

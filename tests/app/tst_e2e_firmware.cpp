@@ -45,14 +45,15 @@ void tst_e2e_firmware::update()
     QVERIFY2(w.connect({"--model", "412", "--layout", "p1", "--steady", "--firmware-out", image}, 412, "Admin"),
              qPrintable(w.error));
 
-    // A file for another model: refused, not a byte of it sent.
+    // A file for another model: refused, naming both models, not a byte of it sent.
     const QString foreign = objcopyHexFile(files.filePath("foreign"), firmwareImage(2000, 0, 420), 0x08040000u);
     int before = w.sim->log().size();
     {
         ModalAnswerer answers(ModalAnswerer::chooseFile(foreign));
         w.button("pushButtonBootloader")->click();
         QCOMPARE(answers.titles(), (QStringList{"Файл прошивки", "Обновление версии ПО", "Ошибка"}));
-        QCOMPARE(answers.texts().last(), QStringLiteral("Файл прошивки не исправен"));
+        QCOMPARE(answers.texts().last(),
+                 QStringLiteral("Файл прошивки предназначен для другой модели: прибор M1 (412), файл для M4 Plus (420)"));
     }
     QVERIFY(firmwareBlocks(wireRequests(w.sim->log(), before)).isEmpty());
 

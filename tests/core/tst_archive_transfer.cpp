@@ -108,6 +108,7 @@ private slots:
     void recordsPerRequest_data();
     void recordsPerRequest();
     void downloadByTimeThroughFaults();
+    void downloadThroughStall();
     void downloadWindow_data();
     void downloadWindow();
     void downloadCapsAtTheNewestRecords();
@@ -224,6 +225,45 @@ void tst_archive_transfer::recordsPerRequest()
 void tst_archive_transfer::downloadByTimeThroughFaults()
 {
     downloadThroughFaults(kFaultRing, 7);
+}
+
+void tst_archive_transfer::downloadThroughStall()
+{
+    // A detector paced at 115200 baud stalls for a second on the third
+    // request of a download: it takes the repeats off the line meanwhile and
+    // answers every one of them once it is back. The stall costs time only:
+    // the file holds every record, once, in order.
+    const int records = 480;
+    const QStringList options = archiveOptions(405, records, 1);
+    const quint32 t0 = kEnd - quint32(records - 1) * kInterval;
+    qint64 elapsed[2] = {};
+    for (int stalled = 0; stalled < 2; ++stalled) {
+        SimProcess sim;
+        QStringList extra{"--baud", "115200"};
+        if (stalled)
+            extra << "--stall-after" << "3" << "--stall-ms" << "1000";
+        QVERIFY2(sim.start(options + extra), qPrintable(sim.errorString()));
+        Command cmd;
+        QVERIFY(connectPort(cmd, sim.portPath(), 405));
+        JobRecorder ui;
+        ArchiveTransfer archive(cmd, ui);
+        archive.setLogFolder(m_dir->path());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY2(archive.read_archiv_filter(t0, kEnd, 120, kSerial), qPrintable(ui.errors().join('\n')));
+        elapsed[stalled] = timer.elapsed();
+        QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+        COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, quint32(records) + 1, 120));
+        QVERIFY(sim.stop());
+        if (stalled) {
+            bool sawStall = false;
+            for (const SimLogEntry &e : sim.log())
+                sawStall = sawStall || e.note.startsWith(QLatin1String("fault: stall over"));
+            QVERIFY(sawStall);
+        }
+    }
+    qInfo("%d records at 115200 baud: %lld ms; with a 1 s stall: %lld ms (the stall cost %lld ms)", records,
+          elapsed[0], elapsed[1], elapsed[1] - elapsed[0]);
 }
 
 void tst_archive_transfer::downloadWindow_data()

@@ -135,7 +135,22 @@ private slots:
     void cancel();
     void refusedRegisters_data();
     void refusedRegisters();
+    void unconfirmedEnding_data();
+    void unconfirmedEnding();
+    void fileForAnotherModel_data();
+    void fileForAnotherModel();
 };
+
+namespace {
+// What the operator reads when a transfer stops after it began.
+QString stoppedMessage(const QString &first, int percent)
+{
+    return QStringLiteral("Ошибка: %1\nОбновление прошивки не выполнено: передача прервана на %2 %.\n"
+                          "Прибор может ожидать прошивку в загрузчике. Повторить обновление безопасно.")
+        .arg(first)
+        .arg(percent);
+}
+} // namespace
 
 void tst_firmware_transfer::transfers_data()
 {
@@ -337,8 +352,15 @@ void tst_firmware_transfer::unacknowledgedBlock()
     QVERIFY(!rig.fw.Read_Firmware(1));
     QVERIFY(rig.sim.stop());
 
-    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
+    // The progress display stopped counting before the message, which says
+    // where the transfer stopped and what the detector may be doing.
+    const int percent = rig.ui.value();
+    QVERIFY2(percent > 0 && percent < 100, qPrintable(QString::number(percent)));
+    QCOMPARE(rig.ui.errors(), QStringList{stoppedMessage(message, percent)});
     QVERIFY(!rig.ui.isOpen());
+    const QStringList calls = rig.ui.calls();
+    QVERIFY(calls.last().startsWith(QLatin1String("error ")));
+    QCOMPARE(calls.at(calls.size() - 2), QStringLiteral("close"));
     const QVector<WireRequest> sent = wireRequests(rig.sim.log());
     QCOMPARE(sequence(sent), requests);
     // The third block was tried fifteen times and nothing came after it.
@@ -401,20 +423,22 @@ void tst_firmware_transfer::refusedRegisters_data()
     QTest::addColumn<uint>("address");
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("sent"); // the whole image went before the refusal
 
     const QByteArray flash = firmwareImage(0x5000, 0x4C00, 0, 5);
     const QByteArray mode2 = firmwareImage(4096, -1, 0, 0, 25 * 16);
     QTest::newRow("mode 0: no restart into the bootloader")
-        << 420 << flash << 0x08000000u << QStringList{"A:0001"} << QStringList{"T(16, A, 0001, 1) 1"};
+        << 420 << flash << 0x08000000u << QStringList{"A:0001"} << QStringList{"T(16, A, 0001, 1) 1"} << false;
     QTest::newRow("mode 2: update mode refused, left")
         << 404 << mode2 << 0u << QStringList{"A:0012"}
-        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0"};
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0"} << false;
     QTest::newRow("mode 2: not left either, switched off")
         << 404 << mode2 << 0u << QStringList{"A:0012", "A:0011"}
-        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0", "T(16, A, 0005, 1) 1"};
+        << QStringList{"T(16, A, 0010, 1) 0", "T(16, A, 0012, 1) 0", "T(16, A, 0011, 1) 0", "T(16, A, 0005, 1) 1"}
+        << false;
     QTest::newRow("mode 1: end refused")
         << 412 << firmwareImage(2000, 0, 412) << 0x08040000u << QStringList{"A:0003"}
-        << QStringList{"blocks", "T(16, A, 0003, 3) 1 A56 1"};
+        << QStringList{"blocks", "T(16, A, 0003, 3) 1 A56 1"} << true;
 }
 
 void tst_firmware_transfer::refusedRegisters()
@@ -424,6 +448,7 @@ void tst_firmware_transfer::refusedRegisters()
     QFETCH(uint, address);
     QFETCH(QStringList, refused);
     QFETCH(QStringList, requests);
+    QFETCH(bool, sent);
     const QString hex = hexFile(bytes, address);
     QVERIFY(!hex.isEmpty());
 
@@ -435,8 +460,91 @@ void tst_firmware_transfer::refusedRegisters()
     QVERIFY(!rig.fw.Read_Firmware(1));
     QVERIFY(rig.sim.stop());
 
-    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: Ошибка обмена данными"});
+    // A refused preparation stops before anything was sent; a refused end
+    // after the whole image says so.
+    QCOMPARE(rig.ui.errors(), QStringList{sent ? stoppedMessage("Ошибка обмена данными", 100)
+                                               : QStringLiteral("Ошибка: Ошибка обмена данными")});
+    QCOMPARE(rig.ui.calls().at(rig.ui.calls().size() - 2), QStringLiteral("close"));
     QCOMPARE(sequence(wireRequests(rig.sim.log())), requests);
+}
+
+void tst_firmware_transfer::unconfirmedEnding_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<QString>("ending"); // register of the ending write, as the simulator takes it
+
+    // The write that ends a complete transfer switches the detector off; its
+    // reply comes back garbled.
+    QTest::newRow("mode 1") << 412 << 1 << firmwareImage(2000, 0, 412) << 0x08040000u << "A:0003";
+    QTest::newRow("bootloader") << 999 << 0 << firmwareImage(0x5000, 0x4C00, 1, 2) << 0x08000000u << "A:0003";
+    QTest::newRow("mode 2") << 404 << 1 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u << "A:0004";
+}
+
+void tst_firmware_transfer::unconfirmedEnding()
+{
+    QFETCH(int, model);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, address);
+    QFETCH(QString, ending);
+    const QString hex = hexFile(bytes, address);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex, {"--garble-write", ending}), qPrintable(rig.sim.errorString()));
+    rig.fw.bootloader_wait_ms = 0; // the simulated bootloader needs no time to start
+    // The image arrived whole: the update did not fail, but the operator is
+    // told that the detector did not confirm its end.
+    QVERIFY2(rig.fw.Read_Firmware(mode), qPrintable(rig.ui.errors().join('\n')));
+    QVERIFY(rig.ui.errors().isEmpty());
+    QVERIFY(!rig.fw.completion_confirmed);
+    QVERIFY(rig.fw.completionNote().contains(QStringLiteral("не подтвердил")));
+    QVERIFY(rig.sim.stop());
+    QCOMPARE(fileBytes(rig.image), bytes);
+
+    // The ending went once: a repeat would find the detector switched off.
+    const QString reg = ending.mid(2);
+    int endings = 0;
+    for (const WireRequest &r : wireRequests(rig.sim.log()))
+        if (r.toString().startsWith(QStringLiteral("T(16, A, %1,").arg(reg))) {
+            ++endings;
+            QCOMPARE(r.attempts, 1);
+        }
+    QCOMPARE(endings, 1);
+}
+
+void tst_firmware_transfer::fileForAnotherModel_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("M4 Plus file on another M4 Plus")
+        << 420 << firmwareImage(4096, 0, 421)
+        << "Файл прошивки предназначен для другой модели: прибор M4 Plus (420), файл для M4 Plus (421)";
+    QTest::newRow("M4 file on an M1")
+        << 412 << firmwareImage(2000, 0, 405)
+        << "Файл прошивки предназначен для другой модели: прибор M1 (412), файл для M4 (405)";
+}
+
+void tst_firmware_transfer::fileForAnotherModel()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString hex = hexFile(bytes, 0x08040000u);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex), qPrintable(rig.sim.errorString()));
+    QVERIFY(!rig.fw.Read_Firmware(1));
+    QVERIFY(rig.sim.stop());
+    QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
+    QCOMPARE(rig.ui.opened(), 0);
+    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_firmware_transfer)

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QVector>
+
+#include <memory>
 
 #include <cerrno>
 #include <csignal>
@@ -249,8 +252,12 @@ struct Options
     int frameGapMs = 4;
     int exposeChannel = 0;
     QVector<RefusedWrite> refusedWrites;
+    QVector<RefusedWrite> garbledWrites; // code unused
     ArchiveConfig archive;
     int firmwareNoAck = 0;
+    int restartAfter = -1;  // restart at the request after the first N
+    int stallAfter = -1;    // stall at the request after the first N ...
+    int stallMs = 1000;     // ... for this long
     QString logPath, dumpPath, linkPath, controlPath, firmwareOut;
 };
 
@@ -324,6 +331,9 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"refuse-write", "Refuse every write starting at register REG (hex) of page PAGE (hex digit, "
                          "A the device) with exception CODE (default 2), e.g. 2:0100 or A:0240:3.",
          "PAGE:REG[:CODE]"},
+        {"garble-write", "Answer every write starting at register REG (hex) of page PAGE (hex digit, A the "
+                         "device) with a reply whose CRC is broken (it takes the write all the same), "
+                         "e.g. A:0003.", "PAGE:REG"},
         {"control", "Make a named pipe at PATH that takes commands, one a line: expose CH, clear CH, "
                     "status CH HEX, device-status HEX, battery PCT, temperature C.", "path"},
         {"baud", "Pace the replies at this baud rate, 8N1 (0: as fast as possible).", "rate", "0"},
@@ -339,6 +349,12 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"exception-code", "Exception code of injected exception replies.", "n", "6"},
         {"stop-after", "Stop answering after N requests.", "N"},
         {"hangup-after", "Hang up the line at the request after the first N.", "N"},
+        {"restart-after", "Restart at the request after the first N, as a detector switched off and on again: "
+                          "the line hangs up, and a new one, whose path --link then names, has a detector "
+                          "in its start-up state. The request is not answered. Once.", "N"},
+        {"stall-after", "Stall at the request after the first N: for --stall-ms the detector takes requests "
+                        "off the line but answers none, then answers each of them in turn. Once.", "N"},
+        {"stall-ms", "Length of the stall of --stall-after.", "ms", "1000"},
         {"archive-records", "Records in the archive ring (0 to 65535).", "n", "2000"},
         {"archive-first", "Record number of the oldest archive record (may pass 65535).", "n", "1"},
         {"archive-end", "Device time of the newest archive record (default: midnight UTC today).", "t"},
@@ -381,7 +397,10 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         || !parseInt(p, "late-ms", 0, 60000, &o->faults.lateMs, error)
         || !parseInt(p, "stop-after", 0, 0x7FFFFFFF, &o->faults.stopAfter, error)
         || !parseInt(p, "hangup-after", 0, 0x7FFFFFFF, &o->faults.hangupAfter, error)
-        || !parseInt(p, "firmware-no-ack", 1, 0x7FFFFFFF, &o->firmwareNoAck, error))
+        || !parseInt(p, "firmware-no-ack", 1, 0x7FFFFFFF, &o->firmwareNoAck, error)
+        || !parseInt(p, "restart-after", 0, 0x7FFFFFFF, &o->restartAfter, error)
+        || !parseInt(p, "stall-after", 0, 0x7FFFFFFF, &o->stallAfter, error)
+        || !parseInt(p, "stall-ms", 0, 600000, &o->stallMs, error))
         return false;
     int code = 6;
     if (!parseInt(p, "exception-code", 1, 255, &code, error))
@@ -448,6 +467,17 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
             return false;
         }
         o->refusedWrites.append({quint8(page), quint16(reg), quint8(code)});
+    }
+    for (const QString &e : p.values("garble-write")) {
+        const QStringList parts = e.split(':');
+        bool okPage = false, okReg = false;
+        const uint page = parts.value(0).toUInt(&okPage, 16);
+        const uint reg = parts.value(1).toUInt(&okReg, 16);
+        if (parts.size() != 2 || !okPage || !okReg || page > 0xA || reg > 0x0FFF) {
+            *error = QStringLiteral("--garble-write takes PAGE:REG, e.g. A:0003");
+            return false;
+        }
+        o->garbledWrites.append({quint8(page), quint16(reg), 0});
     }
     if (!parseProbability(p, "drop-reply", &o->faults.dropReply, error)
         || !parseProbability(p, "corrupt-byte", &o->faults.corruptByte, error)
@@ -527,6 +557,51 @@ bool writeDump(const Options &o, const Detector &detector, int number, int reque
     return file.commit();
 }
 
+// Points the --link path at the line, replacing an earlier link at once (a
+// program that opens the path never finds it missing).
+bool linkLine(const QString &linkPath, const QString &target)
+{
+    const QFileInfo existing(linkPath);
+    if (existing.exists() && !existing.isSymLink()) {
+        std::fprintf(stderr, "ivra-detector-sim: %s exists and is not a symbolic link\n", qPrintable(linkPath));
+        return false;
+    }
+    const QByteArray link = QFile::encodeName(linkPath);
+    const QByteArray fresh = link + ".new";
+    ::unlink(fresh.constData());
+    if (::symlink(QFile::encodeName(target).constData(), fresh.constData()) != 0
+        || ::rename(fresh.constData(), link.constData()) != 0) {
+        ::unlink(fresh.constData());
+        std::fprintf(stderr, "ivra-detector-sim: cannot link %s\n", qPrintable(linkPath));
+        return false;
+    }
+    return true;
+}
+
+// The detector behind the line, in its start-up state: a restart makes a new one.
+struct Unit
+{
+    explicit Unit(const Options &o)
+        : detector(o.detector, wallMs()), slave(detector, o.address), archive(detector, o.archive, wallMs()),
+          firmware(o.detector.model, o.address)
+    {
+        if (!detector.isBootloader()) {
+            if (archive.recordSize() > 0)
+                archive.publish(detector.registers());
+            slave.setArchive(&archive);
+        }
+        for (const RefusedWrite &r : o.refusedWrites)
+            slave.refuseWrite(r.page, r.reg, r.code);
+        firmware.setImagePath(o.firmwareOut);
+        firmware.setUnacknowledgedBlock(o.firmwareNoAck);
+        slave.setFirmware(&firmware);
+    }
+    Detector detector;
+    ModbusSlave slave;
+    const Archive archive;
+    FirmwareReceiver firmware;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -546,25 +621,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ivra-detector-sim: %s\n", qPrintable(error));
         return 1;
     }
-    PtyLine line;
-    if (!line.open(&error)) {
+    auto line = std::make_unique<PtyLine>();
+    if (!line->open(&error)) {
         std::fprintf(stderr, "ivra-detector-sim: %s\n", qPrintable(error));
         return 1;
     }
-    if (!o.linkPath.isEmpty()) {
-        const QFileInfo existing(o.linkPath);
-        if (existing.isSymLink())
-            QFile::remove(o.linkPath);
-        else if (existing.exists()) {
-            std::fprintf(stderr, "ivra-detector-sim: %s exists and is not a symbolic link\n",
-                         qPrintable(o.linkPath));
-            return 1;
-        }
-        if (!QFile::link(line.slavePath(), o.linkPath)) {
-            std::fprintf(stderr, "ivra-detector-sim: cannot link %s\n", qPrintable(o.linkPath));
-            return 1;
-        }
-    }
+    if (!o.linkPath.isEmpty() && !linkLine(o.linkPath, line->slavePath()))
+        return 1;
     Control control;
     if (!control.open(o.controlPath, &error)) {
         std::fprintf(stderr, "ivra-detector-sim: %s\n", qPrintable(error));
@@ -572,52 +635,151 @@ int main(int argc, char **argv)
     }
     installSignals();
 
-    Detector detector(o.detector, wallMs());
-    ModbusSlave slave(detector, o.address);
-    const Archive archive(detector, o.archive, wallMs());
-    if (!detector.isBootloader()) {
-        if (archive.recordSize() > 0)
-            archive.publish(detector.registers());
-        slave.setArchive(&archive);
-    }
-    for (const RefusedWrite &r : o.refusedWrites)
-        slave.refuseWrite(r.page, r.reg, r.code);
-    FirmwareReceiver firmware(o.detector.model, o.address);
-    firmware.setImagePath(o.firmwareOut);
-    firmware.setUnacknowledgedBlock(o.firmwareNoAck);
-    slave.setFirmware(&firmware);
+    auto unit = std::make_unique<Unit>(o);
     FaultPlan faults(o.faults);
 
     // The line is announced only once the detector is ready to answer, so a
     // program that opens it at once is not kept waiting for its wake-up echo.
-    std::printf("%s\n", qPrintable(line.slavePath()));
+    std::printf("%s\n", qPrintable(line->slavePath()));
     std::fflush(stdout);
     log.note(QStringLiteral("detector model %1 layout p%2 address %3 firmware %4 seed %5 on %6")
                  .arg(o.detector.model).arg(int(o.detector.layout)).arg(o.address)
-                 .arg(detector.config().firmware).arg(o.detector.seed).arg(line.slavePath()));
+                 .arg(unit->detector.config().firmware).arg(o.detector.seed).arg(line->slavePath()));
 
     int dumps = 0, requests = 0, answered = 0;
     bool switchedOff = false;
     int toggles = 0;
     QByteArray pending;
     qint64 firstByteUs = 0, lastByteUs = 0;
+    bool restarted = false;
+    // A stall: until stallUntilUs the requests taken off the line wait in
+    // `stalled`, and are answered in turn once it is over.
+    bool stallDone = false;
+    qint64 stallUntilUs = 0;
+    QVector<QByteArray> stalled;
+    bool quit = false;
 
-    while (!g_stop) {
+    // Answers one frame taken off the line (a whole request or a broken frame).
+    const auto handle = [&](const QByteArray &frame) {
+        if (switchedOff) {
+            log.note(QStringLiteral("switched off: no answer"));
+            return;
+        }
+        const bool stopped = o.faults.stopAfter >= 0 && requests >= o.faults.stopAfter;
+        const bool hangUp = o.faults.hangupAfter >= 0 && requests >= o.faults.hangupAfter;
+        const bool restart = !restarted && o.restartAfter >= 0 && requests >= o.restartAfter;
+
+        Outcome out = unit->slave.handle(frame, wallMs());
+        for (const QString &n : out.notes)
+            log.note(n);
+        if (out.kind == Outcome::Ignored || out.kind == Outcome::Deactiv)
+            return;
+        if (hangUp && out.kind != Outcome::Activ) {
+            // The request after the last answered one finds the line gone:
+            // every earlier reply has been read by then.
+            log.note(QStringLiteral("fault: line hung up after %1 requests").arg(requests));
+            line->hangUp();
+            quit = true;
+            return;
+        }
+        if (restart && out.kind != Outcome::Activ) {
+            // Switched off and on again: the new line takes the link first,
+            // so that a program reopening the path after the hang-up reaches
+            // the restarted detector, which remembers nothing of this one.
+            restarted = true;
+            auto fresh = std::make_unique<PtyLine>();
+            if (!fresh->open(&error) || (!o.linkPath.isEmpty() && !linkLine(o.linkPath, fresh->slavePath()))) {
+                log.note(QStringLiteral("fault: restart failed: %1").arg(error));
+                line->hangUp();
+                quit = true;
+                return;
+            }
+            line->hangUp();
+            line = std::move(fresh);
+            unit = std::make_unique<Unit>(o);
+            switchedOff = false;
+            stalled.clear();
+            log.note(QStringLiteral("fault: detector restarted after %1 requests, now on %2")
+                         .arg(requests).arg(line->slavePath()));
+            return;
+        }
+        if (stopped) {
+            log.note(QStringLiteral("fault: stopped answering after %1 requests").arg(o.faults.stopAfter));
+            return;
+        }
+        QByteArray reply = out.reply;
+        FaultDecision fault;
+        if (out.kind == Outcome::Answered || out.kind == Outcome::Unanswered) {
+            ++requests;
+            fault = faults.next(reply.size());
+            if (out.kind == Outcome::Answered) {
+                for (const QString &n : fault.describe(o.faults))
+                    log.note(n);
+                if (fault.exception)
+                    reply = ModbusSlave::exceptionReply(o.address, out.function, o.faults.exceptionCode);
+                if (fault.corrupt && !reply.isEmpty())
+                    reply[fault.corruptIndex % reply.size()] =
+                        char(quint8(reply.at(fault.corruptIndex % reply.size())) ^ fault.corruptMask);
+            }
+        }
+        if (out.kind == Outcome::Answered && frame.size() >= 8 && quint8(frame.at(1)) == 16 && reply.size() > 2) {
+            const quint16 word = quint16(quint8(frame.at(2)) << 8 | quint8(frame.at(3)));
+            for (const RefusedWrite &g : o.garbledWrites)
+                if (g.page == (word >> 12) && g.reg == (word & 0x0FFF)) {
+                    reply[reply.size() - 1] = char(quint8(reply.at(reply.size() - 1)) ^ 0x01);
+                    log.note(QStringLiteral("fault: reply to the write of %1:%2 garbled")
+                                 .arg(g.page, 0, 16).arg(g.reg, 4, 16, QLatin1Char('0')));
+                }
+        }
+        if (!reply.isEmpty() && !fault.drop) {
+            qint64 delayMs = o.replyDelayMs + (fault.late ? o.faults.lateMs : 0);
+            sleepUs(delayMs * 1000);
+            bool ok;
+            if (fault.split && fault.splitAt > 0 && fault.splitAt < reply.size()) {
+                ok = line->write(reply.left(fault.splitAt), o.baud);
+                sleepUs(qint64(o.faults.splitGapMs) * 1000);
+                ok = line->write(reply.mid(fault.splitAt), o.baud) && ok;
+            } else {
+                ok = line->write(reply, o.baud);
+            }
+            log.tx(reply);
+            if (!ok)
+                log.note(QStringLiteral("the line did not take the reply (nobody reading)"));
+            if (out.kind == Outcome::Answered)
+                ++answered;
+        }
+        if (out.switchOff) {
+            switchedOff = true;
+            log.note(QStringLiteral("detector switched off: no more answers"));
+        }
+    };
+
+    while (!g_stop && !quit) {
         if (g_dumpRequested) {
             g_dumpRequested = 0;
-            writeDump(o, detector, ++dumps, requests, answered, switchedOff);
+            writeDump(o, unit->detector, ++dumps, requests, answered, switchedOff);
         }
         while (toggles != g_exposureToggles) {
             ++toggles;
-            detector.toggleExposure(o.exposeChannel);
+            unit->detector.toggleExposure(o.exposeChannel);
             log.note(QStringLiteral("channel %1 %2").arg(o.exposeChannel)
-                         .arg(detector.exposed(o.exposeChannel) ? "exposed to gas" : "back in clean air"));
+                         .arg(unit->detector.exposed(o.exposeChannel) ? "exposed to gas" : "back in clean air"));
         }
         for (const QString &command : control.lines())
-            log.note(QStringLiteral("control: %1: %2").arg(command, applyControl(detector, command)));
-        if (!line.isOpen()) {
+            log.note(QStringLiteral("control: %1: %2").arg(command, applyControl(unit->detector, command)));
+        if (!line->isOpen()) {
             pollfd none{-1, 0, 0};
             poll(&none, 0, 100);
+            continue;
+        }
+        const bool stalling = stallUntilUs > 0 && monotonicUs() < stallUntilUs;
+        if (!stalling && !stalled.isEmpty()) {
+            // The stall is over: what came meanwhile is answered in turn.
+            if (stallUntilUs > 0) {
+                log.note(QStringLiteral("fault: stall over, answering %1 waiting frames").arg(stalled.size()));
+                stallUntilUs = 0;
+            }
+            handle(stalled.takeFirst());
             continue;
         }
 
@@ -628,7 +790,9 @@ int main(int argc, char **argv)
             const qint64 left = lastByteUs + o.frameGapMs * 1000 - monotonicUs();
             timeoutMs = int(qBound<qint64>(0, (left + 999) / 1000, 100));
         }
-        pollfd fds[2] = {{line.fd(), POLLIN, 0}, {control.fd(), POLLIN, 0}};
+        if (stalling)
+            timeoutMs = int(qBound<qint64>(0, (stallUntilUs - monotonicUs() + 999) / 1000, timeoutMs));
+        pollfd fds[2] = {{line->fd(), POLLIN, 0}, {control.fd(), POLLIN, 0}};
         const pollfd &p = fds[0];
         const int ready = poll(fds, control.fd() >= 0 ? 2 : 1, timeoutMs);
         if (ready > 0 && (fds[1].revents & POLLIN) && !(p.revents & POLLIN) && pending.isEmpty())
@@ -636,7 +800,7 @@ int main(int argc, char **argv)
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0 && (p.revents & POLLIN)) {
-            const QByteArray bytes = line.readAvailable();
+            const QByteArray bytes = line->readAvailable();
             if (!bytes.isEmpty()) {
                 const qint64 now = monotonicUs();
                 if (pending.isEmpty())
@@ -665,69 +829,20 @@ int main(int argc, char **argv)
             sleepUs(firstByteUs + qint64(frame.size()) * 10 * 1000000 / o.baud - monotonicUs());
         }
         log.rx(frame);
-        if (switchedOff) {
-            log.note(QStringLiteral("switched off: no answer"));
+        if (!stallDone && o.stallAfter >= 0 && requests >= o.stallAfter && completeRequest(frame, o.address)) {
+            stallDone = true;
+            stallUntilUs = monotonicUs() + qint64(o.stallMs) * 1000;
+            log.note(QStringLiteral("fault: detector stalls for %1 ms after %2 requests").arg(o.stallMs).arg(requests));
+        }
+        if (stallUntilUs > 0 && monotonicUs() < stallUntilUs) {
+            stalled.append(frame);
             continue;
         }
-        const bool stopped = o.faults.stopAfter >= 0 && requests >= o.faults.stopAfter;
-        const bool hangUp = o.faults.hangupAfter >= 0 && requests >= o.faults.hangupAfter;
-
-        Outcome out = slave.handle(frame, wallMs());
-        for (const QString &n : out.notes)
-            log.note(n);
-        if (out.kind == Outcome::Ignored || out.kind == Outcome::Deactiv)
-            continue;
-        if (hangUp && out.kind != Outcome::Activ) {
-            // The request after the last answered one finds the line gone:
-            // every earlier reply has been read by then.
-            log.note(QStringLiteral("fault: line hung up after %1 requests").arg(requests));
-            line.hangUp();
-            break;
-        }
-        if (stopped) {
-            log.note(QStringLiteral("fault: stopped answering after %1 requests").arg(o.faults.stopAfter));
-            continue;
-        }
-        QByteArray reply = out.reply;
-        FaultDecision fault;
-        if (out.kind == Outcome::Answered || out.kind == Outcome::Unanswered) {
-            ++requests;
-            fault = faults.next(reply.size());
-            if (out.kind == Outcome::Answered) {
-                for (const QString &n : fault.describe(o.faults))
-                    log.note(n);
-                if (fault.exception)
-                    reply = ModbusSlave::exceptionReply(o.address, out.function, o.faults.exceptionCode);
-                if (fault.corrupt && !reply.isEmpty())
-                    reply[fault.corruptIndex % reply.size()] =
-                        char(quint8(reply.at(fault.corruptIndex % reply.size())) ^ fault.corruptMask);
-            }
-        }
-        if (!reply.isEmpty() && !fault.drop) {
-            qint64 delayMs = o.replyDelayMs + (fault.late ? o.faults.lateMs : 0);
-            sleepUs(delayMs * 1000);
-            bool ok;
-            if (fault.split && fault.splitAt > 0 && fault.splitAt < reply.size()) {
-                ok = line.write(reply.left(fault.splitAt), o.baud);
-                sleepUs(qint64(o.faults.splitGapMs) * 1000);
-                ok = line.write(reply.mid(fault.splitAt), o.baud) && ok;
-            } else {
-                ok = line.write(reply, o.baud);
-            }
-            log.tx(reply);
-            if (!ok)
-                log.note(QStringLiteral("the line did not take the reply (nobody reading)"));
-            if (out.kind == Outcome::Answered)
-                ++answered;
-        }
-        if (out.switchOff) {
-            switchedOff = true;
-            log.note(QStringLiteral("detector switched off: no more answers"));
-        }
+        handle(frame);
     }
 
-    writeDump(o, detector, ++dumps, requests, answered, switchedOff);
-    const QString image = firmware.writeImage();
+    writeDump(o, unit->detector, ++dumps, requests, answered, switchedOff);
+    const QString image = unit->firmware.writeImage();
     if (!image.isEmpty())
         log.note(image);
     log.note(QStringLiteral("simulator stopped"));
