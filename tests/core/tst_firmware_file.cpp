@@ -65,9 +65,10 @@ void tst_firmware_file::objcopyFiles_data()
     QTest::addColumn<int>("mode");
 
     const int ok = int(Check::Ok), broken = int(Check::Broken), large = int(Check::TooLarge);
+    const int other = int(Check::OtherModel); // a sound image made for another model
     // Application images at 0x08040000 with the identity first.
     QTest::newRow("420 application") << 420 << 1 << firmwareImage(4096, 0, 420) << 0x08040000u << ok << 1;
-    QTest::newRow("420 application carrying 421") << 420 << 1 << firmwareImage(4096, 0, 421) << 0x08040000u << broken << 1;
+    QTest::newRow("420 application carrying 421") << 420 << 1 << firmwareImage(4096, 0, 421) << 0x08040000u << other << 1;
     QTest::newRow("420 application without identity") << 420 << 1 << firmwareImage(4096) << 0x08050000u << broken << 1;
     QTest::newRow("405 application") << 405 << 1 << firmwareImage(512, 0, 405) << 0x08040000u << ok << 1;
     QTest::newRow("412 application") << 412 << 1 << firmwareImage(512, 0, 412) << 0x08040000u << ok << 1;
@@ -85,7 +86,7 @@ void tst_firmware_file::objcopyFiles_data()
     // at address 0), and needs no identity there.
     QTest::newRow("404 mode 2") << 404 << 1 << firmwareImage(4096, -1, 0, 0, 25 * 16) << 0u << ok << 2;
     QTest::newRow("404 mode 1 identity") << 404 << 1 << firmwareImage(0x100, 0, 404) << 0x0802FC00u << ok << 1;
-    QTest::newRow("404 mode 1 other model") << 404 << 1 << firmwareImage(0x100, 0, 405) << 0x0802FC00u << broken << 1;
+    QTest::newRow("404 mode 1 other model") << 404 << 1 << firmwareImage(0x100, 0, 405) << 0x0802FC00u << other << 1;
     // Size limits, counted in data bytes.
     QTest::newRow("411 108544 bytes") << 411 << 1 << firmwareImage(108544) << 0u << ok << 1;
     QTest::newRow("411 108545 bytes") << 411 << 1 << firmwareImage(108545) << 0u << large << 1;
@@ -108,7 +109,9 @@ void tst_firmware_file::objcopyFiles()
     QCOMPARE(fw.FirmwareStateTransmit, mode);
     if (result != int(Check::Broken))
         QCOMPARE(fw.dataBytes, qint64(bytes.size()));
-    QCOMPARE(fw.state_fw != 0, result != int(Check::Broken));
+    // The model check is passed by the model's own image only.
+    QCOMPARE(fw.state_fw != 0, result != int(Check::Broken) && result != int(Check::OtherModel));
+    QCOMPARE(fw.file_model != 0, result == int(Check::OtherModel));
 }
 
 void tst_firmware_file::brokenFiles_data()
