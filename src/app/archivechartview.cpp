@@ -397,8 +397,10 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     const QFontMetrics fm(font);
     const double rowH = fm.height() + 2;
     // More pieces than this in view and they are drawn by pixel columns
-    // rather than one by one: one for every four pixels of the plot's width.
-    const int dense = std::max(16, int(plot.width() / 4));
+    // rather than one by one: one for every eight pixels of the plot's
+    // width (110 on the window's plot; the largest download, 32,767
+    // records of a detector on shifts, has some 70).
+    const int dense = std::max(16, int(plot.width() / 8));
 
     auto band = [&](double start, double end) {
         const double x0 = toView(start, 0).x(), x1 = toView(end, 0).x();
