@@ -57,6 +57,61 @@ QPen thresholdPen(const QColor &color, int which)
     return pen;
 }
 
+// A line of many pieces drawn by pixel columns: in each column of the plot
+// a bar from the highest to the lowest point the line passes through there
+// (the segments between its points included, none across a break), as
+// thick as the pen. A column costs one rectangle however many pieces cross
+// it; `points` are in view coordinates, NaN y a break.
+void drawColumns(QPainter *painter, const QVector<QPointF> &points, const QColor &color, double width,
+                 const QRectF &plot)
+{
+    const int columns = int(std::ceil(plot.width()));
+    if (columns <= 0)
+        return;
+    std::vector<double> top(size_t(columns), qInf()), bottom(size_t(columns), -qInf());
+    auto column = [&](double x) { return std::clamp(std::floor(x - plot.left()), -1.0, double(columns)); };
+    auto cover = [&](int c, double y0, double y1) {
+        if (c < 0 || c >= columns)
+            return;
+        top[size_t(c)] = std::min(top[size_t(c)], std::min(y0, y1));
+        bottom[size_t(c)] = std::max(bottom[size_t(c)], std::max(y0, y1));
+    };
+    bool joined = false;
+    QPointF a;
+    for (const QPointF &b : points) {
+        if (std::isnan(b.y())) {
+            joined = false;
+            continue;
+        }
+        if (!joined) {
+            cover(int(column(b.x())), b.y(), b.y());
+        } else {
+            const int c0 = int(column(a.x())), c1 = int(column(b.x()));
+            const double dx = b.x() - a.x();
+            auto yAt = [&](double x) { return dx > 0 ? a.y() + (b.y() - a.y()) * (x - a.x()) / dx : b.y(); };
+            for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c) {
+                const double x0 = std::max(a.x(), plot.left() + c), x1 = std::min(b.x(), plot.left() + c + 1);
+                cover(c, yAt(x0), yAt(x1));
+            }
+        }
+        a = b;
+        joined = true;
+    }
+    QVector<QRectF> bars;
+    bars.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        if (top[size_t(c)] <= bottom[size_t(c)])
+            bars << QRectF(plot.left() + c, top[size_t(c)] - width / 2, 1.0, bottom[size_t(c)] - top[size_t(c)] + width);
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawRects(bars);
+    painter->restore();
+}
+
+// Height of the ticks that stand for markers when hundreds are in view.
+constexpr double kTick = 8.0;
+
 // Smallest time span one can zoom into, ms.
 constexpr double kMinSpan = 10000.0;
 
@@ -210,13 +265,14 @@ QRectF ArchiveChartView::plotRect() const
 
 void ArchiveChartView::refresh()
 {
+
     if (!m_data)
         return;
     const QRectF plot = plotRect();
     const int columns = std::max(1, int(plot.width()));
     double lo = qInf(), hi = -qInf();
+    m_lines = m_data->lines(m_shown, m_from, m_to, columns);
     for (int k = 0; k < m_lines.size(); ++k) {
-        m_lines[k] = m_shown[k] ? m_data->line(k, m_from, m_to, columns) : QVector<QPointF>();
         for (const QPointF &p : m_lines[k]) {
             if (std::isnan(p.y()))
                 continue;
@@ -302,6 +358,28 @@ double ArchiveChartView::valueAt(double viewY) const
     return m_yMin + (plot.bottom() - viewY) / std::max(1.0, plot.height()) * (m_yMax - m_yMin);
 }
 
+QVector<ArchiveChartView::Span> ArchiveChartView::offSpans() const
+{
+    // A gap's band is at least 2 pixels wide (see drawForeground()); bands
+    // that overlap or touch make one.
+    QVector<Span> spans;
+    const double pixel = (m_to - m_from) / std::max(1.0, plotRect().width());
+    for (const archive::ChartGap &g : m_data->gaps) {
+        if (g.end < m_from || g.start > m_to)
+            continue;
+        const double shown = std::max(g.end, g.start + 2 * pixel);
+        if (!spans.isEmpty() && g.start <= spans.last().shownEnd && g.start >= spans.last().start) {
+            Span &last = spans.last();
+            last.end = std::max(last.end, g.end);
+            last.shownEnd = std::max(last.shownEnd, shown);
+            ++last.count;
+            continue;
+        }
+        spans.append({g.start, g.end, shown, 1});
+    }
+    return spans;
+}
+
 void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QChartView::drawForeground(painter, rect);
@@ -318,6 +396,11 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->setFont(font);
     const QFontMetrics fm(font);
     const double rowH = fm.height() + 2;
+    // More pieces than this in view and they are drawn by pixel columns
+    // rather than one by one: one for every eight pixels of the plot's
+    // width (110 on the window's plot; the largest download, 32,767
+    // records of a detector on shifts, has some 70).
+    const int dense = std::max(16, int(plot.width() / 8));
 
     auto band = [&](double start, double end) {
         const double x0 = toView(start, 0).x(), x1 = toView(end, 0).x();
@@ -331,33 +414,59 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         return box;
     };
 
-    // Gaps: the detector was off.
-    for (const archive::ChartGap &g : m_data->gaps) {
-        if (g.end < m_from || g.start > m_to)
-            continue;
-        const QRectF r = band(g.start, g.end).intersected(plot);
+    // Gaps: the detector was off. Gaps whose bands touch (years of shifts
+    // seen whole) are drawn as one band; only a gap of its own is named.
+    const QVector<Span> gaps = offSpans();
+    for (const Span &g : gaps) {
+        const QRectF r = band(g.start, g.count == 1 ? g.end : g.shownEnd).intersected(plot);
         painter->fillRect(r, kGapShade);
         painter->fillRect(r, QBrush(QColor(80, 80, 80, 55), Qt::BDiagPattern));
         const QString text = tr("выключен");
-        if (r.width() > fm.horizontalAdvance(text) + 8)
+        if (g.count == 1 && r.width() > fm.horizontalAdvance(text) + 8)
             boxedText(QPointF(r.center().x() - fm.horizontalAdvance(text) / 2.0 - 3, plot.center().y()), text,
                       QColor(60, 60, 60));
     }
 
     // Episodes, shaded over the whole height; their names along the bottom.
+    // Hundreds in view (years of alarms seen whole): the bands of one kind
+    // that meet are shaded as one.
+    auto episodeShown = [&](const ChartEpisode &e) {
+        return !(e.end < m_from || e.start > m_to) && (e.channel < 0 || m_shown.value(e.channel, false));
+    };
+    const bool manyEpisodes =
+        m_data->episodes.size() > dense
+        && std::count_if(m_data->episodes.cbegin(), m_data->episodes.cend(), episodeShown) > dense;
+    if (manyEpisodes) {
+        for (const ChartEpisode::Kind kind : {ChartEpisode::Alarm, ChartEpisode::Fault}) {
+            QRectF merged;
+            for (const ChartEpisode &e : m_data->episodes) {
+                if (e.kind != kind || !episodeShown(e))
+                    continue;
+                const QRectF r = band(e.start, e.end);
+                if (!merged.isNull() && r.left() <= merged.right() && r.left() >= merged.left()) {
+                    merged.setRight(std::max(merged.right(), r.right()));
+                    continue;
+                }
+                if (!merged.isNull())
+                    painter->fillRect(merged, kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
+                merged = r;
+            }
+            if (!merged.isNull())
+                painter->fillRect(merged, kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
+        }
+    }
     QVector<double> bottomRight(3, -1e9);
     for (const ChartEpisode &e : m_data->episodes) {
-        if (e.end < m_from || e.start > m_to)
-            continue;
-        if (e.channel >= 0 && !m_shown.value(e.channel, false))
+        if (!episodeShown(e))
             continue;
         const QRectF r = band(e.start, e.end);
-        painter->fillRect(r, e.kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
-        const QString text = m_data->episodeText(e);
+        if (!manyEpisodes)
+            painter->fillRect(r, e.kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
         const double x = std::max(r.left(), plot.left()) + 2;
         for (int row = 0; row < bottomRight.size(); ++row) {
             if (x <= bottomRight[row] + 6)
                 continue;
+            const QString text = m_data->episodeText(e);
             const QRectF box = boxedText(QPointF(x, plot.bottom() - rowH * (row + 1) - 2), text,
                                          e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0));
             bottomRight[row] = box.right();
@@ -379,7 +488,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
                 if (end <= start)
                     continue;
                 QVector<QPair<double, double>> pieces{{start, end}};
-                for (const archive::ChartGap &g : m_data->gaps) {
+                for (const Span &g : gaps) {
                     QPair<double, double> &last = pieces.last();
                     if (g.end <= last.first || g.start >= last.second)
                         continue;
@@ -412,6 +521,18 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         if (!m_shown[k])
             continue;
         painter->setPen(QPen(kChannelColors[k % 10], 1.6));
+        const QVector<QPointF> &line = m_lines[k];
+        int breaks = 0;
+        for (const QPointF &p : line)
+            breaks += std::isnan(p.y());
+        if (breaks > dense) {
+            // Many pieces (years of shifts in view): drawn by pixel columns.
+            QVector<QPointF> view(line.size());
+            for (int i = 0; i < line.size(); ++i)
+                view[i] = std::isnan(line[i].y()) ? QPointF(0, qQNaN()) : toView(line[i].x(), line[i].y());
+            drawColumns(painter, view, kChannelColors[k % 10], 1.6, plot);
+            continue;
+        }
         QPolygonF part;
         auto flush = [&] {
             if (part.size() == 1)
@@ -420,7 +541,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
                 painter->drawPolyline(part);
             part.clear();
         };
-        for (const QPointF &p : m_lines[k]) {
+        for (const QPointF &p : line) {
             if (std::isnan(p.y()))
                 flush();
             else
@@ -450,7 +571,23 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         }
         return -1;
     };
+    constexpr int kinds = ChartMarker::Damaged + 1;
+    const bool manyMarkers = m_data->markers.size() - powerMarkers > dense
+                             && std::count_if(m_data->markers.cbegin(), m_data->markers.cend(), [&](const ChartMarker &m) {
+                                    return m.time >= m_from && m.time <= m_to && m.kind != ChartMarker::PowerOn
+                                           && m.kind != ChartMarker::PowerOff;
+                                }) > dense;
+    // The label of the last marker of each kind: the next one with the same
+    // channels has the same text.
+    const ChartMarker *labelOf[kinds] = {};
+    QString labelText[kinds];
+    double labelWidth[kinds] = {};
     for (int pass = 0; pass < 2; ++pass) {
+        // A marker of the same kind and text as the one before it, in the
+        // same pixel column, would draw the same line again: once is enough.
+        double lastColumn[kinds];
+        const ChartMarker *lastOfKind[kinds] = {};
+        QRectF bars[kinds];
         for (const ChartMarker &m : m_data->markers) {
             if (m.time < m_from || m.time > m_to)
                 continue;
@@ -462,19 +599,47 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
                 continue;
             const QColor color = markerColor(m.kind);
             const double x = toView(m.time, 0).x();
+            const ChartMarker *before = lastOfKind[m.kind];
+            if (before && std::floor(x) == lastColumn[m.kind] && before->channels == m.channels)
+                continue;
+            lastOfKind[m.kind] = &m;
+            lastColumn[m.kind] = std::floor(x);
             QPen pen(color, m.kind == ChartMarker::Damaged ? 2.0 : power ? 1.0 : 1.2);
             if (m.kind == ChartMarker::Damaged)
                 pen.setStyle(Qt::DotLine);
-            painter->setPen(pen);
-            painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-            const QString text = m_data->markerText(m);
-            const double width = fm.horizontalAdvance(text) + 6;
+            if (manyMarkers && pen.style() == Qt::SolidLine) {
+                // Hundreds in view (a bump test a day for years): ticks along
+                // the top that leave the values in sight, those that meet
+                // filled as one.
+                const QRectF r(x - pen.widthF() / 2, plot.top(), pen.widthF(), kTick);
+                QRectF &b = bars[m.kind];
+                if (!b.isNull() && r.left() <= b.right() && r.left() >= b.left()) {
+                    b.setRight(std::max(b.right(), r.right()));
+                } else {
+                    if (!b.isNull())
+                        painter->fillRect(b, color);
+                    b = r;
+                }
+            } else {
+                painter->setPen(pen);
+                painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            }
+            if (!labelOf[m.kind] || labelOf[m.kind]->channels != m.channels) {
+                labelOf[m.kind] = &m;
+                labelText[m.kind] = m_data->markerText(m);
+                labelWidth[m.kind] = fm.horizontalAdvance(labelText[m.kind]) + 6;
+            }
+            const QString &text = labelText[m.kind];
+            const double width = labelWidth[m.kind];
             // Right of its line, or left of it at the right edge of the plot.
             const double left = x + 2 + width <= plot.right() ? x + 2 : x - 2 - width;
             const int row = place(left, width);
             if (row >= 0)
                 boxedText(QPointF(left, plot.top() + 2 + rowH * row), text, color);
         }
+        for (int kind = 0; kind < kinds; ++kind)
+            if (!bars[kind].isNull())
+                painter->fillRect(bars[kind], markerColor(ChartMarker::Kind(kind)));
     }
 
     // Hover cursor with the nearest sample of each shown channel.

@@ -89,6 +89,14 @@ private:
     double timeAt(double viewX) const;
     double valueAt(double viewY) const;
     QPointF toView(double time, double value) const;
+    // The gaps in view, those whose drawn bands meet taken together.
+    struct Span
+    {
+        double start, end;  // ms
+        double shownEnd;    // end of the drawn band (at least 2 pixels wide)
+        int count;          // gaps in it
+    };
+    QVector<Span> offSpans() const;
 
     const archive::ArchiveChart *m_data = nullptr;
     QtCharts::QDateTimeAxis *m_axisX = nullptr;

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class Command;
 
 namespace archive {
@@ -36,6 +38,43 @@ namespace archive {
 // of the range is kept too, so that the line runs to the edges of the plot.
 // `t` is sorted. Columns of 0 or an empty range give no points.
 QVector<QPointF> decimate(const double *t, const float *v, int n, double from, double to, int columns);
+
+// The lowest and highest value of a channel's samples per block of 16, of
+// 256, of 4,096, ... samples, and where each first occurs; a block that holds
+// a NaN is marked. Built once when the archive is read, it lets decimate()
+// take a whole block that falls in one pixel column in one step instead of
+// sample by sample, so a redraw costs in proportion to the plot's width, not
+// to the samples in view; the points it keeps are the same.
+class DecimationSummary
+{
+public:
+    struct Block
+    {
+        float lowest, highest;
+        int lowestAt, highestAt; // sample indices; lowestAt -1: a NaN within
+    };
+    static constexpr int kShift = 4; // 16 blocks of a level make one of the next
+
+    void build(const float *v, int n);
+    void clear() { m_levels.clear(); m_samples = 0; }
+    int samples() const { return m_samples; }
+    // Levels 1, 2, ...: blocks of 16, 256, ... samples; only whole blocks
+    // are kept (the samples after the last one are looked at one by one).
+    int levels() const { return int(m_levels.size()); }
+    int blockShift(int level) const { return kShift * level; }
+    const Block &block(int level, int index) const { return m_levels[size_t(level - 1)][size_t(index)]; }
+    // Bytes held.
+    qint64 size() const;
+
+private:
+    std::vector<std::vector<Block>> m_levels;
+    int m_samples = 0;
+};
+
+// The same points as decimate() above, found with the help of `summary`
+// (built over the same `v` and `n`; null: sample by sample).
+QVector<QPointF> decimate(const double *t, const float *v, int n, double from, double to, int columns,
+                          const DecimationSummary *summary);
 
 struct ThresholdStep
 {
@@ -113,8 +152,15 @@ public:
     double lastTime = 0;
     quint32 serialNumber = 0; // from the file name; 0 when it has none
 
-    // The decimated line of channel k for the visible range (see decimate()).
+    // The decimated line of channel k for the visible range (see decimate()),
+    // through the channel's summary when it matches its values.
     QVector<QPointF> line(int k, double from, double to, int columns) const;
+    // The lines of the channels marked in `which` (by channel; unmarked ones
+    // get none), decimated on both cores when they are long.
+    QVector<QVector<QPointF>> lines(const QVector<bool> &which, double from, double to, int columns) const;
+    // Builds the decimation summaries of the channels anew: load() does it;
+    // whoever changes `times` or a channel's values afterwards calls it again.
+    void summarize();
     // Thresholds 1 and 2 of channel k in force at `time`; false before any.
     bool thresholdsAt(int k, double time, float *t1, float *t2) const;
 
@@ -124,6 +170,8 @@ public:
 
 private:
     bool fail(Failure failure, const QString &text);
+
+    QVector<DecimationSummary> m_summaries; // by channel
 
     Failure m_failure = Failure::None;
     QString m_error;

@@ -171,6 +171,11 @@ void decode(const Record &r, int channels, int protocol_version, const double *c
     }
 }
 
+float scaledValue(quint16 raw, double factor, quint16 format)
+{
+    return scaled(raw, factor, format);
+}
+
 qint64 toPcSeconds(quint32 device_time, double device_time_unit_s)
 {
     return qint64(std::floor(double(device_time) * device_time_unit_s));

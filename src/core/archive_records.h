@@ -126,6 +126,10 @@ struct ChannelParam
 void decode(const Record &r, int channels, int protocol_version, const double *conversion_factor_mas,
             ChannelParam *params);
 
+// A raw value in engineering units, as decode() converts it: raw times the
+// factor, divided by the second discreteness of the display-format word.
+float scaledValue(quint16 raw, double factor, quint16 format);
+
 // Device time of a record in seconds since the epoch (truncated).
 qint64 toPcSeconds(quint32 device_time, double device_time_unit_s);
 

@@ -6,6 +6,7 @@
 // detector that wrote the file; empty and foreign files are refused with a
 // message.
 #include "archive_chart.h"
+#include "archive_story.h"
 #include "command.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 using namespace archive;
 
@@ -129,6 +131,20 @@ bool sameValues(const QVector<float> &a, const QVector<float> &b)
     return true;
 }
 
+// Same points: same times, same values or both a break (NaN).
+bool samePoints(const QVector<QPointF> &a, const QVector<QPointF> &b, QString *where)
+{
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const bool same = i < a.size() && i < b.size() && a[i].x() == b[i].x()
+                          && (a[i].y() == b[i].y() || (std::isnan(a[i].y()) && std::isnan(b[i].y())));
+        if (!same) {
+            *where = QStringLiteral("point %1 of %2/%3").arg(i).arg(a.size()).arg(b.size());
+            return false;
+        }
+    }
+    return true;
+}
+
 QString show(const QVector<float> &v)
 {
     QStringList s;
@@ -151,6 +167,10 @@ private slots:
     void damagedTimeNotTrusted();
     void refusedFiles_data();
     void refusedFiles();
+    void summaryKeepsSamePoints_data();
+    void summaryKeepsSamePoints();
+    void oddLinesAmongMany();
+    void bigSynchronisedFile();
 };
 
 void tst_archive_chart::decimationKeepsPeaks_data()
@@ -412,6 +432,226 @@ void tst_archive_chart::refusedFiles()
     QCOMPARE(int(chart.failure()), failure);
     QVERIFY(chart.error().contains(QStringLiteral("IVM00000077.txt")));
     QVERIFY(chart.times.isEmpty());
+}
+
+void tst_archive_chart::summaryKeepsSamePoints_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<uint>("seed");
+
+    // Sizes around the block sizes (16, 256, 4096, 65536) and past them.
+    for (const char *shape : {"noise", "three levels (ties)", "flat", "falling", "breaks", "shared times"})
+        for (int n : {1, 15, 16, 17, 257, 4097, 70001})
+            QTest::addRow("%s, %d samples", shape, n) << QString::fromLatin1(shape) << n << uint(n * 7 + 1);
+    QTest::newRow("breaks, 300000 samples") << QStringLiteral("breaks") << 300000 << 99u;
+}
+
+// Decimating through the summary keeps exactly the points that decimating
+// sample by sample keeps, for random visible ranges and plot widths.
+void tst_archive_chart::summaryKeepsSamePoints()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, samples);
+    QFETCH(uint, seed);
+    std::mt19937 random(seed);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    QVector<double> t(samples);
+    QVector<float> v(samples);
+    double now = 1.7e12;
+    int off = 0; // samples left of a break
+    for (int i = 0; i < samples; ++i) {
+        // A minute apart, or (shared times) several samples at one time.
+        if (shape != QLatin1String("shared times") || random() % 3 == 0)
+            now += 60000.0 * (1 + random() % 3);
+        t[i] = now;
+        if (shape == QLatin1String("three levels (ties)"))
+            v[i] = float(random() % 3);
+        else if (shape == QLatin1String("flat"))
+            v[i] = 20.9f;
+        else if (shape == QLatin1String("falling"))
+            v[i] = float(samples - i);
+        else
+            v[i] = float(uniform(0, 100));
+        // Breaks: runs of NaN where the detector was off, single NaN samples.
+        if (shape == QLatin1String("breaks") && off == 0 && random() % 500 == 0)
+            off = 1 + int(random() % 40);
+        if (off > 0) {
+            v[i] = qQNaN();
+            --off;
+        }
+    }
+    DecimationSummary summary;
+    summary.build(v.constData(), samples);
+    const double first = t.first(), span = std::max(60000.0, t.last() - t.first());
+    for (int run = 0; run < 300; ++run) {
+        double from = first + uniform(-0.1, 1.0) * span;
+        double to = run == 0 ? t.last() : from + span * std::pow(10.0, uniform(-6, 0.1));
+        if (run == 0)
+            from = first;
+        const int widths[] = {1, 7, 885, 3000, 100000};
+        const int columns = widths[random() % 5];
+        const QVector<QPointF> plain = decimate(t.constData(), v.constData(), samples, from, to, columns);
+        const QVector<QPointF> fast = decimate(t.constData(), v.constData(), samples, from, to, columns, &summary);
+        QString where;
+        QVERIFY2(samePoints(plain, fast, &where),
+                 qPrintable(QStringLiteral("range %1 .. %2 ms, %3 columns: %4")
+                                .arg(from - first, 0, 'f', 0)
+                                .arg(to - first, 0, 'f', 0)
+                                .arg(columns)
+                                .arg(where)));
+    }
+}
+
+// A synchronised file of some hundreds of records with odd lines among them
+// (they are decoded on both cores): each line is taken or skipped as a line
+// read on its own would be.
+void tst_archive_chart::oddLinesAmongMany()
+{
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = 1200;
+    story.channels = 4;
+    const QString storyPath = dir.filePath(QStringLiteral("story.txt"));
+    QVERIFY(writeArchiveStory(storyPath, story));
+    QFile in(storyPath);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = in.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray()); // after the last LF
+    QCOMPARE(lines.size(), 1200);
+    // Record 700 (a measurement: 8 hours of them follow the power-on
+    // record 482) is written a second time in lower case, LF alone, and
+    // taken; then lines no record is read from.
+    QVERIFY(lines[699].startsWith("0400"));
+    const QByteArray lower = lines[699].toLower().chopped(1);
+    const QList<QByteArray> odd = {lower,
+                                   "\r",                        // blank
+                                   ":" + lines[700],             // a colon in front
+                                   lines[701].left(100) + "\r", // cut short
+                                   lines[702].chopped(1) + "00\r", // a byte too many
+                                   lines[703].chopped(1) + " \r"}; // a space before CR LF
+    for (int i = odd.size() - 1; i >= 0; --i)
+        lines.insert(700, odd[i]);
+    const QString path = dir.filePath(story.fileName());
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(lines.join('\n') + '\n');
+    out.close();
+
+    Command cmd;
+    describeStoryDetector(cmd, story);
+    ArchiveChart chart;
+    QVERIFY2(chart.load(path, cmd), qPrintable(chart.error()));
+    QCOMPARE(chart.records, 1201);
+    QCOMPARE(chart.skippedLines, 5);
+    // The lower-case copy is one more sample of the same time and values.
+    const QByteArray bytes = QByteArray::fromHex(lines[699]);
+    const double time = ms(qFromLittleEndian<quint32>(bytes.constData() + 8));
+    QCOMPARE(chart.times.count(time), 2);
+    const int at = chart.times.indexOf(time);
+    QCOMPARE(chart.times[at + 1], time);
+    for (int k = 0; k < 4; ++k) {
+        const float raw = qFromLittleEndian<quint16>(bytes.constData() + 24 + 24 * k + 12);
+        QCOMPARE(chart.channels[k].values[at], raw / 10);
+        QCOMPARE(chart.channels[k].values[at + 1], raw / 10);
+    }
+}
+
+// A synchronised file of 262,144 records of ten channels (139 MB of hex
+// lines, read in pieces and on both cores): every record is taken, in
+// order, with its values; the story's gaps, markers and alarms are all
+// there; the whole range and a zoomed one decimate to the same points with
+// and without the summary.
+void tst_archive_chart::bigSynchronisedFile()
+{
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = 262144;
+    const QString path = dir.filePath(story.fileName());
+    QVERIFY(writeArchiveStory(path, story));
+    Command cmd;
+    describeStoryDetector(cmd, story);
+    ArchiveChart chart;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY2(chart.load(path, cmd), qPrintable(chart.error()));
+    qInfo("read in %lld ms", timer.elapsed());
+    QCOMPARE(chart.records, story.records);
+    QCOMPARE(chart.skippedLines, 0);
+    QVERIFY(chart.deviceNote().isEmpty());
+    QCOMPARE(chart.channels.size(), 10);
+
+    // What the file holds, line by line: the record kinds, the bump tests
+    // and the runs of records with channel 1's threshold 1 (an alarm
+    // episode each; power records end one, settings and damaged records
+    // do not).
+    int on = 0, off = 0, settings = 0, damaged = 0, measurements = 0, bumps = 0, alarms = 0;
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        char line[1024];
+        bool alarmBefore = false;
+        while (f.readLine(line, sizeof line) > 0) {
+            const QByteArray r = QByteArray::fromHex(QByteArray::fromRawData(line, 48 + 52));
+            switch (qFromLittleEndian<quint16>(r.constData())) {
+            case 0: ++on; alarmBefore = false; break;
+            case 1: ++off; alarmBefore = false; break;
+            case 0x0030: ++settings; break;
+            case 0x0013: ++damaged; break;
+            case 4: {
+                ++measurements;
+                bumps += (quint8(r[12]) & 0x80) != 0;
+                const bool alarm = qFromLittleEndian<quint16>(r.constData() + 24 + 2) & 1;
+                alarms += alarm && !alarmBefore;
+                alarmBefore = alarm;
+                break;
+            }
+            default: QFAIL(line);
+            }
+        }
+    }
+    QCOMPARE(on + off + settings + damaged + measurements, story.records);
+    QCOMPARE(chart.measurements, measurements);
+    QVERIFY(on > 500 && settings > 40 && damaged == 1 && alarms > 100);
+    int markers[7] = {};
+    for (const ChartMarker &m : chart.markers)
+        ++markers[m.kind];
+    QCOMPARE(markers[ChartMarker::PowerOn], on);
+    QCOMPARE(markers[ChartMarker::PowerOff], off);
+    QCOMPARE(markers[ChartMarker::SettingsChanged], settings);
+    QCOMPARE(markers[ChartMarker::Damaged], damaged);
+    QCOMPARE(markers[ChartMarker::BumpTest], bumps);
+    QCOMPARE(chart.gaps.size(), on - 1);
+    int episodes = 0;
+    for (const ChartEpisode &e : chart.episodes)
+        episodes += e.kind == ChartEpisode::Alarm && e.channel == 0 && e.bits == 0x0001;
+    QCOMPARE(episodes, alarms);
+    // Samples: every measurement, and one break at each power off; in time
+    // order as written.
+    QCOMPARE(chart.times.size(), measurements + off);
+    QVERIFY(std::is_sorted(chart.times.cbegin(), chart.times.cend()));
+    // Channel 10 never alarms: each value is 37.0 .. 38.9 (the noise).
+    int breaks = 0;
+    for (int i = 0; i < chart.times.size(); ++i) {
+        const float v = chart.channels[9].values[i];
+        if (std::isnan(v)) {
+            ++breaks;
+            continue;
+        }
+        QVERIFY2(v >= 37.0f && v < 39.0f, qPrintable(QStringLiteral("sample %1: %2").arg(i).arg(double(v))));
+    }
+    QCOMPARE(breaks, off);
+
+    for (const auto &range : {std::make_pair(chart.firstTime, chart.lastTime),
+                              std::make_pair(chart.firstTime + 3e10, chart.firstTime + 3e10 + 7 * 86400e3)}) {
+        for (int k : {0, 9}) {
+            const QVector<QPointF> plain = decimate(chart.times.constData(), chart.channels[k].values.constData(),
+                                                    chart.times.size(), range.first, range.second, 885);
+            QString where;
+            QVERIFY2(samePoints(plain, chart.line(k, range.first, range.second, 885), &where), qPrintable(where));
+            QVERIFY(plain.size() <= 4 * 885 + 2 * 885 + 8);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_archive_chart)
