@@ -67,6 +67,13 @@ public:
 
     // Records passed to the row writers by the last export.
     qint64 recordsWritten() const { return m_records; }
+    // Lines of the archive file that were not whole records of the model
+    // (cut short, garbage, blank, of another length): skipped and counted.
+    qint64 damagedLines() const { return m_damaged; }
+    // What the operator is told after an export that ran to its end:
+    // "Отчёт сохранён", with the count of damaged lines skipped when there
+    // were any. Empty after a failed or cancelled export.
+    QString status() const { return m_status; }
 
 private:
     struct Field
@@ -85,6 +92,10 @@ private:
     void parce_archiv_to_file_log_type_2(const archive::Record &r, int channels, int mode);
     void takeSnapshot(int channels);
     void writeRow(const QVector<Field> &fields, RowStyle style);
+    // A row of column titles (green in xlsx); in text each title starts at
+    // its position, whatever the lengths of the titles before it.
+    void writeTitleRow(const QVector<Field> &fields);
+    void writeRow(const QVector<Field> &fields, RowStyle style, bool titles);
     void writeText(const QString &text);
     QString recordTime(quint32 device_time, bool seconds) const;
     QString unitOf(int k) const;
@@ -103,5 +114,7 @@ private:
     qint64 archive_line_number_xlsx = 1;
     bool m_writeFailed = false;
     qint64 m_records = 0;
+    qint64 m_damaged = 0;
+    QString m_status;
     archive::ChannelParam Event_log_chan_param[10];
 };
