@@ -89,6 +89,7 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
 {
     const int n = qBound(0, int(channels), 10);
     m_records = 0;
+    m_sheet = 0;
     m_damaged = 0;
     m_status.clear();
     m_writeFailed = false;
@@ -117,7 +118,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     }
     if (m_format == Format::Xlsx) {
         m_out.close();  // the spreadsheet library writes the file itself
-        xlsx = std::make_unique<XlsxDocument>(file_archive_out);
+        m_sheet = 1;
+        xlsx = std::make_unique<XlsxDocument>(file_archive_out, sheetName(m_sheet));
         if (!xlsx->isValid()) {
             xlsx.reset();
             m_ui.showError(QStringLiteral(" "), tr("Ошибка открытия файла"));
@@ -126,6 +128,7 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     }
 
     content_archiv_to_file(n, serial_number, mode, true);
+    const qint64 headerRows = archive_line_number_xlsx - 1;
 
     m_ui.open(tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
     QElapsedTimer time_prog;
@@ -179,7 +182,21 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
                 }
             }
             if (pass) {
-                if (sinceHeader == kRecordsPerHeader) {
+                bool header = sinceHeader == kRecordsPerHeader;
+                if (xlsx) {
+                    // A sheet ends at the spreadsheet's row limit: the record
+                    // (all its rows) goes on a further sheet, under its own
+                    // header block.
+                    const qint64 rows = (header ? headerRows : 0) + rowsOf(r, n, mode);
+                    if (archive_line_number_xlsx + rows - 1 > m_sheetRows && archive_line_number_xlsx > headerRows + 1) {
+                        ++m_sheet;
+                        if (!xlsx->addSheet(sheetName(m_sheet)))
+                            m_writeFailed = true;
+                        archive_line_number_xlsx = 1;
+                        header = true;
+                    }
+                }
+                if (header) {
                     content_archiv_to_file(n, serial_number, mode, false);
                     sinceHeader = 0;
                 }
@@ -217,6 +234,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         m_out.close();
     }
     if (m_writeFailed) {
+        // The spreadsheet library's reason stays in the document; the
+        // operator learns that the report is not whole.
         m_ui.showError(QStringLiteral(" "), tr("Ошибка записи отчёта: %1").arg(file_archive_out));
         return false;
     }
@@ -260,7 +279,8 @@ void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style, bool 
                                                   : style == RowStyle::Green ? kGreen
                                                                              : kWhite;
         for (const Field &field : fields)
-            xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f);
+            if (!m_writeFailed && !xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f))
+                m_writeFailed = true;
         ++archive_line_number_xlsx;
         return;
     }
@@ -294,6 +314,23 @@ void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style, bool 
     line.replace(QLatin1Char(';'), m_format == Format::Csv ? QLatin1Char(',') : QLatin1Char(' '));
     line.append(QLatin1String("\r\n"));
     writeText(line);
+}
+
+QString ArchiveReport::sheetName(int sheet) const
+{
+    return tr("Архив %1").arg(sheet);
+}
+
+int ArchiveReport::rowsOf(const Record &r, int n, int mode) const
+{
+    switch (shownAs(r, n, m_cmd.device_code, mode)) {
+    case Shown::Nothing:
+        return 0;
+    case Shown::SettingsRows:
+        return changedChannels(r.eventWord(), n).size();
+    default:
+        return 1;
+    }
 }
 
 QString ArchiveReport::recordTime(quint32 device_time, bool seconds) const
@@ -391,10 +428,13 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
 
     const XlsxDocument::Format white;
     if (m_format == Format::Xlsx) {
-        xlsx->setColumnFormat(1, 50, white);
+        if (!xlsx->setColumnFormat(1, 50, white))
+            m_writeFailed = true;
         for (const QString &line : legend) {
-            xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
-                             withoutFinalSemicolon(line), white);
+            if (!m_writeFailed
+                && !xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
+                                     withoutFinalSemicolon(line), white))
+                m_writeFailed = true;
             ++archive_line_number_xlsx;
         }
         ++archive_line_number_xlsx;  // one empty row
@@ -496,8 +536,8 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
     row.clear();
     for (const Title &t : titles) {
         row.append({t.pos, t.col, t.text, t.xlsxText});
-        if (m_format == Format::Xlsx)
-            xlsx->setColumnWidth(t.col, t.width);
+        if (m_format == Format::Xlsx && !xlsx->setColumnWidth(t.col, t.width))
+            m_writeFailed = true;
     }
     writeTitleRow(row);
 }

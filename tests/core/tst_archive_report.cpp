@@ -174,6 +174,40 @@ QString shownTime(quint32 t, bool seconds, double unit = 1.0)
 
 QString num2(double v) { return QString::asprintf("%.2f", v); }
 
+// A catalogue whose first legend line is longer than a spreadsheet cell
+// holds (32,767 characters).
+class OverlongLegend : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "ArchiveReport") == 0 && QString::fromUtf8(source) == QStringLiteral("x — номер канала;"))
+            return QString(40000, QLatin1Char('x')) + QLatin1Char(';');
+        return QString();
+    }
+};
+
+// Per sheet of a workbook: its name, its row count, its first cell and the
+// record numbers (column B of the rows below a record-title row), one line
+// a sheet: "name|rows|A1|n1,n2,...".
+QStringList sheetsOf(const QString &path)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral(
+                  "import openpyxl,sys\n"
+                  "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
+                  "for ws in wb.worksheets:\n"
+                  "  rows=list(ws.iter_rows(values_only=True))\n"
+                  "  nums=[str(r[1]) for r in rows if len(r)>1 and isinstance(r[1],str) and r[1].isdigit()]\n"
+                  "  print('%s|%d|%s|%s'%(ws.title,len(rows),rows[0][0] if rows else '',','.join(nums)))\n"),
+              path});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(py.readAllStandardError())};
+    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class tst_archive_report : public QObject
@@ -199,6 +233,9 @@ private slots:
     void damagedLinesAreSkipped();
     void titlesOverTheirFields_data();
     void titlesOverTheirFields();
+    void xlsxContinuesOnFurtherSheets();
+    void refusedCellIsReported();
+    void largeXlsx();
 
 private:
     QString exportTo(const QString &name, int mode, bool *ok, quint32 start = 0, quint32 stop = 0xFFFFFFFF);
@@ -688,6 +725,113 @@ void tst_archive_report::titlesOverTheirFields()
     QCOMPARE(recordTitleRows, 3);
     QCOMPARE(channelTitleRows, 3);
     QVERIFY(checkedRows >= kCount - 1);
+}
+
+void tst_archive_report::xlsxContinuesOnFurtherSheets()
+{
+    // 700 records, every seventh a settings change of three channels (three
+    // rows), on sheets of at most 200 rows: each sheet opens with the header
+    // block, every record is in the workbook once, in order, and no record's
+    // rows are split over two sheets.
+    constexpr int kRecords = 700, kRows = 200;
+    QList<QByteArray> lines;
+    for (quint32 n = 1; n <= kRecords; ++n) {
+        QByteArray line = recordLine(n);
+        if (n % 7 == 0)
+            line.replace(0, 4, "7000");  // event word 0x0070: channels 1 to 3 changed (little-endian)
+        lines << line;
+    }
+    writeLines(m_dir->filePath("IVM00001234.txt"), lines);
+    ArchiveReport report(*m_cmd, m_ui);
+    report.setLogFolder(m_dir->path());
+    report.setSheetRowLimit(kRows);
+    report.file_archive_out = m_dir->filePath("sheets.xlsx");
+    QVERIFY(report.parce_archive(0, 0xFFFFFFFF, 4, kSerial, 0));
+    QVERIFY2(m_ui.errors().isEmpty(), qPrintable(m_ui.errors().join('\n')));
+
+    const QStringList sheets = sheetsOf(report.file_archive_out);
+    QCOMPARE(sheets.size(), report.sheets());
+    QVERIFY2(sheets.size() >= 4, qPrintable(sheets.join('\n')));
+    QList<qint64> numbers;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QStringList parts = sheets[i].split(QLatin1Char('|'));
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts[0], QStringLiteral("Архив %1").arg(i + 1));
+        QVERIFY2(parts[1].toInt() <= kRows, qPrintable(sheets[i].left(80)));
+        QCOMPARE(parts[2], QStringLiteral("x — номер канала"));
+        qint64 last = -1;
+        for (const QString &n : parts[3].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            // The rows of a settings record stand together on one sheet.
+            if (n.toLongLong() != last)
+                numbers << n.toLongLong();
+            last = n.toLongLong();
+        }
+    }
+    QList<qint64> all;
+    for (qint64 n = 1; n <= kRecords; ++n)
+        all << n;
+    QCOMPARE(numbers, all);
+}
+
+void tst_archive_report::refusedCellIsReported()
+{
+    // The spreadsheet library refuses a text longer than a cell holds: the
+    // export says the report is not whole instead of leaving a gap.
+    OverlongLegend catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    bool ok = true;
+    const QString out = exportTo(QStringLiteral("report.xlsx"), 0, &ok);
+    QVERIFY(!ok);
+    QCOMPARE(m_ui.errors(), QStringList{QStringLiteral(" : Ошибка записи отчёта: ") + out});
+    QVERIFY(!m_ui.isOpen());
+}
+
+// A synchronised archive past one sheet, when IVRA_XLSX_RECORDS gives the
+// record count (1100000 for the full run): every record in the workbook,
+// with the time and the peak memory of the export.
+void tst_archive_report::largeXlsx()
+{
+    const int records = qEnvironmentVariableIntValue("IVRA_XLSX_RECORDS");
+    if (records <= 0)
+        QSKIP("IVRA_XLSX_RECORDS not set");
+    m_cmd->SetModel(411);
+    m_cmd->protocol_version = 0;
+    {
+        QFile f(m_dir->filePath("IVRAM00001234.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        for (quint32 n = 1; n <= quint32(records); ++n) {
+            chunk += recordLine(n, 48);
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+    }
+    ArchiveReport report(*m_cmd, m_ui);
+    report.setLogFolder(m_dir->path());
+    report.file_archive_out = m_dir->filePath("large.xlsx");
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(report.parce_archive_sync(1, kSerial, 0));
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(m_ui.errors().isEmpty(), qPrintable(m_ui.errors().join('\n')));
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QString vmHwm;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            vmHwm = QString::fromLatin1(line.mid(6).trimmed());
+    qInfo("%d records to xlsx: %.1f s, %d sheets, %lld bytes, peak memory %s", records, ms / 1000.0,
+          report.sheets(), QFileInfo(report.file_archive_out).size(), qPrintable(vmHwm));
+    QString error;
+    const QList<qint64> numbers = reportRecordNumbers(report.file_archive_out, nullptr, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(numbers.size(), records);
+    for (int i = 0; i < numbers.size(); ++i)
+        QVERIFY2(numbers[i] == i + 1, qPrintable(QStringLiteral("row %1 holds record %2").arg(i).arg(numbers[i])));
 }
 
 QTEST_GUILESS_MAIN(tst_archive_report)
