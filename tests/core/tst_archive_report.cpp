@@ -208,6 +208,22 @@ QStringList sheetsOf(const QString &path)
     return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// An operator who keeps only the errors: a run of a million records through
+// it measures the export, not a record of every progress step.
+class QuietJob : public JobUi
+{
+public:
+    void open(const QString &, const QString &, int, int) override {}
+    void close() override {}
+    void processEvents() override {}
+    void setValue(int) override {}
+    void setLabel(const QString &) override {}
+    bool cancelled() const override { return false; }
+    void showError(const QString &title, const QString &text) override { errors << title + QStringLiteral(": ") + text; }
+    bool ask(const QString &, const QString &) override { return true; }
+    QStringList errors;
+};
+
 } // namespace
 
 class tst_archive_report : public QObject
@@ -810,14 +826,15 @@ void tst_archive_report::largeXlsx()
         }
         f.write(chunk);
     }
-    ArchiveReport report(*m_cmd, m_ui);
+    QuietJob job;
+    ArchiveReport report(*m_cmd, job);
     report.setLogFolder(m_dir->path());
     report.file_archive_out = m_dir->filePath("large.xlsx");
     QElapsedTimer timer;
     timer.start();
     QVERIFY(report.parce_archive_sync(1, kSerial, 0));
     const qint64 ms = timer.elapsed();
-    QVERIFY2(m_ui.errors().isEmpty(), qPrintable(m_ui.errors().join('\n')));
+    QVERIFY2(job.errors.isEmpty(), qPrintable(job.errors.join('\n')));
     QFile status(QStringLiteral("/proc/self/status"));
     QVERIFY(status.open(QIODevice::ReadOnly));
     QString vmHwm;
