@@ -804,8 +804,10 @@ void tst_archive_report::refusedCellIsReported()
 }
 
 // A synchronised archive past one sheet, when IVRA_XLSX_RECORDS gives the
-// record count (1100000 for the full run): every record in the workbook,
-// with the time and the peak memory of the export.
+// record count: every record in the workbook, with the time and the peak
+// memory of the export. The full run (some minutes, most of them Python
+// reading the workbook back) needs a longer test time-out:
+//   IVRA_XLSX_RECORDS=1100000 QTEST_FUNCTION_TIMEOUT=1800000 tst_archive_report largeXlsx
 void tst_archive_report::largeXlsx()
 {
     const int records = qEnvironmentVariableIntValue("IVRA_XLSX_RECORDS");
