@@ -221,6 +221,8 @@ void ArchiveWindow::on_pushButton_clicked()
         ui->labelStatusSyncArchive->setText(tr("За выбранный период записей нет, отчёт не создан"));
     else if (!report.parce_archive(time_start, time_stop, cmd.channel_count, serial_number, mode))
         ui->labelStatusSyncArchive->setText(tr("Отчёт не сохранён"));
+    else if (report.damagedLines() > 0)
+        ui->labelStatusSyncArchive->setText(report.status());
 }
 
 void ArchiveWindow::on_pushButton_2_clicked()
@@ -237,7 +239,8 @@ void ArchiveWindow::on_pushButton_2_clicked()
         return;
     const bool ok = report.parce_archive_sync(cmd.channel_count, serial_number, mode);
     file_archive_in = report.file_archive_in;
-    ui->labelStatusSyncArchive->setText(ok ? tr("Отчёт сохранён") : tr("Отчёт не сохранён"));
+    // The report's status names the damaged lines of the file it skipped.
+    ui->labelStatusSyncArchive->setText(ok ? report.status() : tr("Отчёт не сохранён"));
 }
 
 void ArchiveWindow::on_pushButtonChart_clicked()

@@ -181,4 +181,70 @@ qint64 toPcSeconds(quint32 device_time, double device_time_unit_s)
     return qint64(std::floor(double(device_time) * device_time_unit_s));
 }
 
+namespace {
+
+constexpr qint64 kLastDeviceTime = 0xFFFFFFFF;
+
+double usableUnit(double unit) { return unit > 0 ? unit : 1.0; }
+
+qint64 shown(qint64 device_time, double unit) { return qint64(std::floor(double(device_time) * unit)); }
+
+} // namespace
+
+quint32 firstDeviceTimeFrom(quint32 seconds, double device_time_unit_s)
+{
+    const double unit = usableUnit(device_time_unit_s);
+    const qint64 s = seconds;
+    // The quotient is within one unit of the answer; the steps settle it
+    // whatever the rounding of the division.
+    qint64 d = qint64(std::ceil(double(s) / unit));
+    while (d > 0 && shown(d - 1, unit) >= s)
+        --d;
+    while (d < kLastDeviceTime && shown(d, unit) < s)
+        ++d;
+    return quint32(qBound<qint64>(0, d, kLastDeviceTime));
+}
+
+quint32 lastDeviceTimeUntil(quint32 seconds, double device_time_unit_s)
+{
+    const double unit = usableUnit(device_time_unit_s);
+    const qint64 s = seconds;
+    qint64 d = qint64(std::floor(double(s + 1) / unit));
+    while (d > 0 && shown(d, unit) > s)
+        --d;
+    while (d < kLastDeviceTime && shown(d + 1, unit) <= s)
+        ++d;
+    return quint32(qBound<qint64>(0, d, kLastDeviceTime));
+}
+
+bool decodeRecordLine(const QByteArray &line, int size, quint8 *out)
+{
+    if (size <= 0)
+        return false;
+    int digits = line.size();
+    if (digits > 0 && line.at(digits - 1) == '\n')
+        --digits;
+    if (digits > 0 && line.at(digits - 1) == '\r')
+        --digits;
+    if (digits != 2 * size)
+        return false;
+    const auto value = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    const char *p = line.constData();
+    for (int i = 0; i < size; ++i) {
+        const int hi = value(p[2 * i]), lo = value(p[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out[i] = quint8(hi << 4 | lo);
+    }
+    return true;
+}
+
 } // namespace archive

@@ -9,6 +9,7 @@
 // the archive report's row writers, its export driver and its header.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -132,5 +133,22 @@ float scaledValue(quint16 raw, double factor, quint16 format);
 
 // Device time of a record in seconds since the epoch (truncated).
 qint64 toPcSeconds(quint32 device_time, double device_time_unit_s);
+
+// The ends of a time window (PC seconds) in device time, so that the window
+// holds exactly the records whose shown time (toPcSeconds) lies in it: the
+// smallest device time shown at or after `seconds`, and the largest shown at
+// or before it. With a unit below one second several device times share a
+// shown second; a plain division would cut the window short and lose the
+// record at its stop.
+quint32 firstDeviceTimeFrom(quint32 seconds, double device_time_unit_s);
+quint32 lastDeviceTimeUntil(quint32 seconds, double device_time_unit_s);
+
+// One line of an archive file decoded as a record of `size` bytes into `out`
+// (`size` bytes). True only for a whole record: exactly 2 * size hexadecimal
+// digits followed by CR LF, or by part of it or nothing on the last line of a
+// file (a save cut short after the record itself). Anything
+// else (a line cut short by a full disk, an odd digit, other characters, a
+// blank line, a record of another size) is a damaged line and is not a record.
+bool decodeRecordLine(const QByteArray &line, int size, quint8 *out);
 
 } // namespace archive

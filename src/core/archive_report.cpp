@@ -4,13 +4,15 @@
 #include "job_ui.h"
 #include "program_folders.h"
 #include "value_tables.h"
-#include "write_read_file.h"
 #include "xlsx_document.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 using namespace archive;
 
@@ -87,6 +89,9 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
 {
     const int n = qBound(0, int(channels), 10);
     m_records = 0;
+    m_sheet = 0;
+    m_damaged = 0;
+    m_status.clear();
     m_writeFailed = false;
     archive_line_number_xlsx = 1;
     file_archive_in = inputPath;
@@ -113,7 +118,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     }
     if (m_format == Format::Xlsx) {
         m_out.close();  // the spreadsheet library writes the file itself
-        xlsx = std::make_unique<XlsxDocument>(file_archive_out);
+        m_sheet = 1;
+        xlsx = std::make_unique<XlsxDocument>(file_archive_out, sheetName(m_sheet));
         if (!xlsx->isValid()) {
             xlsx.reset();
             m_ui.showError(QStringLiteral(" "), tr("Ошибка открытия файла"));
@@ -122,12 +128,19 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     }
 
     content_archiv_to_file(n, serial_number, mode, true);
+    const qint64 headerRows = archive_line_number_xlsx - 1;
 
     m_ui.open(tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
     QElapsedTimer time_prog;
     time_prog.start();
+    // Every line must be one whole record of the model: a line cut short by
+    // a full disk, garbage or a record of another size is skipped and
+    // counted, never shown as a record of zeros or of leftover bytes.
+    const int recordSize = m_cmd.ArchiveRecordSize() > 0 ? m_cmd.ArchiveRecordSize() : 24 + 24 * qMax(1, n);
+    // A record line: its digits and CR LF. readLine(max) takes max - 1 bytes.
+    const qint64 lineLimit = 2 * qint64(recordSize) + 2;
     quint8 log_record[kRecordBuffer] = {};
-    quint64 posicion = 0;
+    std::vector<quint8> bytes(size_t(qMax(recordSize, kRecordBuffer)), 0);
     quint64 consumed = 0;
     int sinceHeader = 0;
     bool result = false;
@@ -136,35 +149,65 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         m_ui.setValue(int(consumed * 100 / quint64(size)));
         if (m_ui.cancelled())
             break;
-        quint64 counter = 0;
-        // Each line is decoded on its own: a short line reads as zeros past
-        // its end, never as the previous record's bytes.
-        std::fill(std::begin(log_record), std::end(log_record), quint8(0));
-        posicion = ReadFileLine(in, log_record, counter, posicion, kRecordBuffer);
-        const Record r(log_record, int(counter));
-        bool pass = posicion != 0 && counter > 0;
-        if (pass && filterByTime) {
-            const quint32 t = quint32(toPcSeconds(r.time(), m_cmd.device_time_unit_s));
-            if (t > time_stop) {
-                posicion = 0;
-                pass = false;
-            } else if (t < time_start) {
-                pass = false;
+        if (in.atEnd()) {
+            result = true;
+            break;
+        }
+        QByteArray line = in.readLine(lineLimit + 1);
+        consumed += quint64(line.size());
+        if (line.size() == lineLimit && !line.endsWith('\n')) {
+            // Longer than any record line: skip the rest of it, a piece at a time.
+            while (!in.atEnd()) {
+                const QByteArray rest = in.readLine(lineLimit + 1);
+                consumed += quint64(rest.size());
+                if (rest.isEmpty() || rest.endsWith('\n'))
+                    break;
+            }
+            line.clear();
+        }
+        bool ended = false;
+        if (!decodeRecordLine(line, recordSize, bytes.data())) {
+            ++m_damaged;
+        } else {
+            std::copy_n(bytes.begin(), qMin(recordSize, kRecordBuffer), log_record);
+            const Record r(log_record, qMin(recordSize, kRecordBuffer));
+            bool pass = true;
+            if (filterByTime) {
+                const quint32 t = quint32(toPcSeconds(r.time(), m_cmd.device_time_unit_s));
+                if (t > time_stop) {
+                    ended = true;  // records are in time order: none follows
+                    pass = false;
+                } else if (t < time_start) {
+                    pass = false;
+                }
+            }
+            if (pass) {
+                bool header = sinceHeader == kRecordsPerHeader;
+                if (xlsx) {
+                    // A sheet ends at the spreadsheet's row limit: the record
+                    // (all its rows) goes on a further sheet, under its own
+                    // header block.
+                    const qint64 rows = (header ? headerRows : 0) + rowsOf(r, n, mode);
+                    if (archive_line_number_xlsx + rows - 1 > m_sheetRows && archive_line_number_xlsx > headerRows + 1) {
+                        ++m_sheet;
+                        if (!xlsx->addSheet(sheetName(m_sheet)))
+                            m_writeFailed = true;
+                        archive_line_number_xlsx = 1;
+                        header = true;
+                    }
+                }
+                if (header) {
+                    content_archiv_to_file(n, serial_number, mode, false);
+                    sinceHeader = 0;
+                }
+                if (r.isMeasurement())
+                    parce_archiv_to_file_log_type_1(r, n, mode);
+                else
+                    parce_archiv_to_file_log_type_2(r, n, mode);
+                ++sinceHeader;
+                ++m_records;
             }
         }
-        if (pass) {
-            if (sinceHeader == kRecordsPerHeader) {
-                content_archiv_to_file(n, serial_number, mode, false);
-                sinceHeader = 0;
-            }
-            if (r.isMeasurement())
-                parce_archiv_to_file_log_type_1(r, n, mode);
-            else
-                parce_archiv_to_file_log_type_2(r, n, mode);
-            ++sinceHeader;
-            ++m_records;
-        }
-        consumed += 2 * counter;
         if (consumed != 0) {
             const qint64 left = qint64((double(size) - double(consumed)) / double(consumed)
                                        * double(time_prog.elapsed()) / 1000.0);
@@ -172,7 +215,7 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         }
         if (m_writeFailed)
             break;
-        if (posicion == 0) {
+        if (ended) {
             result = true;
             break;
         }
@@ -191,6 +234,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         m_out.close();
     }
     if (m_writeFailed) {
+        // The spreadsheet library's reason stays in the document; the
+        // operator learns that the report is not whole.
         m_ui.showError(QStringLiteral(" "), tr("Ошибка записи отчёта: %1").arg(file_archive_out));
         return false;
     }
@@ -198,6 +243,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         m_ui.showError(QStringLiteral(" "), tr("Экспорт прерван: в отчёте только часть записей"));
         return false;
     }
+    m_status = m_damaged == 0 ? tr("Отчёт сохранён")
+                              : tr("Отчёт сохранён, пропущено повреждённых строк: %n", nullptr, int(m_damaged));
     return true;
 }
 
@@ -216,28 +263,74 @@ void ArchiveReport::writeText(const QString &text)
 
 void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style)
 {
+    writeRow(fields, style, false);
+}
+
+void ArchiveReport::writeTitleRow(const QVector<Field> &fields)
+{
+    writeRow(fields, RowStyle::Green, true);
+}
+
+void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style, bool titles)
+{
     if (m_format == Format::Xlsx) {
         XlsxDocument::Format f;
         f.background = style == RowStyle::Red ? kRed : style == RowStyle::Cyan ? kCyan
                                                   : style == RowStyle::Green ? kGreen
                                                                              : kWhite;
         for (const Field &field : fields)
-            xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f);
+            if (!m_writeFailed && !xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f))
+                m_writeFailed = true;
         ++archive_line_number_xlsx;
         return;
     }
     QString line;
-    for (const Field &field : fields) {
-        if (field.pos >= line.size()) {
-            line.append(QString(field.pos - line.size(), QLatin1Char(' ')));
-            line.append(field.text);
-        } else {
-            line.insert(field.pos, field.text);
+    if (titles) {
+        // Each title starts over its field: in the order of the positions,
+        // and one that would run into the next field is cut short (a long
+        // gas name), keeping its field end.
+        QVector<Field> sorted = fields;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Field &a, const Field &b) { return a.pos < b.pos; });
+        for (int i = 0; i < sorted.size(); ++i) {
+            QString text = sorted[i].text;
+            if (i + 1 < sorted.size()) {
+                const int room = qMax(1, sorted[i + 1].pos - sorted[i].pos);
+                if (text.size() > room)
+                    text = text.left(room - 1) + QLatin1Char(';');
+            }
+            line.append(QString(qMax(0, sorted[i].pos - line.size()), QLatin1Char(' ')));
+            line.append(text);
+        }
+    } else {
+        for (const Field &field : fields) {
+            if (field.pos >= line.size()) {
+                line.append(QString(field.pos - line.size(), QLatin1Char(' ')));
+                line.append(field.text);
+            } else {
+                line.insert(field.pos, field.text);
+            }
         }
     }
     line.replace(QLatin1Char(';'), m_format == Format::Csv ? QLatin1Char(',') : QLatin1Char(' '));
     line.append(QLatin1String("\r\n"));
     writeText(line);
+}
+
+QString ArchiveReport::sheetName(int sheet) const
+{
+    return tr("Архив %1").arg(sheet);
+}
+
+int ArchiveReport::rowsOf(const Record &r, int n, int mode) const
+{
+    switch (shownAs(r, n, m_cmd.device_code, mode)) {
+    case Shown::Nothing:
+        return 0;
+    case Shown::SettingsRows:
+        return changedChannels(r.eventWord(), n).size();
+    default:
+        return 1;
+    }
 }
 
 QString ArchiveReport::recordTime(quint32 device_time, bool seconds) const
@@ -335,10 +428,13 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
 
     const XlsxDocument::Format white;
     if (m_format == Format::Xlsx) {
-        xlsx->setColumnFormat(1, 50, white);
+        if (!xlsx->setColumnFormat(1, 50, white))
+            m_writeFailed = true;
         for (const QString &line : legend) {
-            xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
-                             withoutFinalSemicolon(line), white);
+            if (!m_writeFailed
+                && !xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
+                                     withoutFinalSemicolon(line), white))
+                m_writeFailed = true;
             ++archive_line_number_xlsx;
         }
         ++archive_line_number_xlsx;  // one empty row
@@ -363,7 +459,7 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
     QVector<Field> row;
     for (int i = 0; i < 13; ++i)
         row.append({tablePos[i], i + 1, tableTitles[i], withoutFinalSemicolon(tableTitles[i])});
-    writeRow(row, RowStyle::Green);
+    writeTitleRow(row);
 
     const quint32 lastBump = DataLastBumpTest != 0 ? DataLastBumpTest : ProductionDate;
     bool serialShown = false;
@@ -440,10 +536,10 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
     row.clear();
     for (const Title &t : titles) {
         row.append({t.pos, t.col, t.text, t.xlsxText});
-        if (m_format == Format::Xlsx)
-            xlsx->setColumnWidth(t.col, t.width);
+        if (m_format == Format::Xlsx && !xlsx->setColumnWidth(t.col, t.width))
+            m_writeFailed = true;
     }
-    writeRow(row, RowStyle::Green);
+    writeTitleRow(row);
 }
 
 void ArchiveReport::eventFields(QVector<Field> &f, const Record &r, const QString &type, int channels) const

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "archive_records.h"
+#include "xlsx_document.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +18,6 @@
 
 class Command;
 class JobUi;
-class XlsxDocument;
 
 namespace archive {
 // The per-channel values of the device image that a report (and the archive
@@ -65,8 +65,22 @@ public:
     // Exports the whole synchronised archive file.
     bool parce_archive_sync(quint16 channels, quint32 serial_number, int mode);
 
+    // Rows of one xlsx sheet: an export with more goes on over further sheets
+    // ("Архив 2", ...), each with its own header block. The spreadsheet's
+    // limit unless lowered (tests).
+    void setSheetRowLimit(qint64 rows) { m_sheetRows = rows; }
+    // Sheets of the last xlsx export.
+    int sheets() const { return m_sheet; }
+
     // Records passed to the row writers by the last export.
     qint64 recordsWritten() const { return m_records; }
+    // Lines of the archive file that were not whole records of the model
+    // (cut short, garbage, blank, of another length): skipped and counted.
+    qint64 damagedLines() const { return m_damaged; }
+    // What the operator is told after an export that ran to its end:
+    // "Отчёт сохранён", with the count of damaged lines skipped when there
+    // were any. Empty after a failed or cancelled export.
+    QString status() const { return m_status; }
 
 private:
     struct Field
@@ -85,8 +99,15 @@ private:
     void parce_archiv_to_file_log_type_2(const archive::Record &r, int channels, int mode);
     void takeSnapshot(int channels);
     void writeRow(const QVector<Field> &fields, RowStyle style);
+    // A row of column titles (green in xlsx); in text each title starts at
+    // its position, whatever the lengths of the titles before it.
+    void writeTitleRow(const QVector<Field> &fields);
+    void writeRow(const QVector<Field> &fields, RowStyle style, bool titles);
     void writeText(const QString &text);
     QString recordTime(quint32 device_time, bool seconds) const;
+    QString sheetName(int sheet) const;
+    // Rows the row writers write for a record in `mode`.
+    int rowsOf(const archive::Record &r, int channels, int mode) const;
     QString unitOf(int k) const;
     QString gasOf(int k) const;
     void eventFields(QVector<Field> &f, const archive::Record &r, const QString &type, int channels) const;
@@ -101,7 +122,11 @@ private:
     QFile m_out;
     std::unique_ptr<XlsxDocument> xlsx;
     qint64 archive_line_number_xlsx = 1;
+    qint64 m_sheetRows = XlsxDocument::kMaxRows;
+    int m_sheet = 0;
     bool m_writeFailed = false;
     qint64 m_records = 0;
+    qint64 m_damaged = 0;
+    QString m_status;
     archive::ChannelParam Event_log_chan_param[10];
 };

@@ -1,5 +1,7 @@
 #include "archive_transfer.h"
 
+#include "archive_records.h"
+
 #include "command.h"
 #include "job_ui.h"
 #include "program_folders.h"
@@ -21,12 +23,6 @@ quint32 recordNumber(const quint8 *record)
 {
     return quint32(record[4]) | (quint32(record[5]) << 8) | (quint32(record[6]) << 16)
            | (quint32(record[7]) << 24);
-}
-
-// A PC time (seconds since the epoch) in device time units.
-quint32 toDeviceTime(quint32 seconds, double unit)
-{
-    return quint32(double(seconds) / unit);
 }
 
 bool isHexDigit(char c)
@@ -191,9 +187,11 @@ bool ArchiveTransfer::read_archiv_filter(quint32 time_start, quint32 time_stop, 
         return false;
     if (!m_cmd.port_connected)
         return true; // offline: no detector, the file stays empty
+    // The window in device time holds every record shown within it: the
+    // newest record, at the stop by default, is fetched on every model.
     const double unit = m_cmd.model().deviceTimeUnitS;
-    const quint16 result = m_cmd.Transmit_filter_log(FnArchiveRange, toDeviceTime(time_start, unit),
-                                                     toDeviceTime(time_stop, unit));
+    const quint16 result = m_cmd.Transmit_filter_log(FnArchiveRange, archive::firstDeviceTimeFrom(time_start, unit),
+                                                     archive::lastDeviceTimeUntil(time_stop, unit));
     if (!succeeded(result)) {
         linkError(result, true);
         return false;

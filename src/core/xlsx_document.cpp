@@ -2,13 +2,28 @@
 
 #include <xlsxwriter.h>
 
-XlsxDocument::XlsxDocument(const QString &fileName)
+static_assert(XlsxDocument::kMaxRows == LXW_ROW_MAX, "the row limit of the library");
+
+namespace {
+
+// Characters (code points) of a text as the library counts them.
+int characters(const QString &text) { return text.toUcs4().size(); }
+
+} // namespace
+
+XlsxDocument::XlsxDocument(const QString &fileName, const QString &sheet)
 {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     m_book = workbook_new_opt(fileName.toLocal8Bit().constData(), &options);
-    if (m_book)
-        m_sheet = workbook_add_worksheet(m_book, nullptr);
+    if (!m_book) {
+        m_error = QStringLiteral("the workbook could not be started");
+        return;
+    }
+    const QByteArray name = sheet.toUtf8();
+    m_sheet = workbook_add_worksheet(m_book, sheet.isEmpty() ? nullptr : name.constData());
+    if (!m_sheet)
+        m_error = QStringLiteral("the sheet \"%1\" could not be added").arg(sheet);
 }
 
 XlsxDocument::~XlsxDocument()
@@ -19,6 +34,30 @@ XlsxDocument::~XlsxDocument()
     }
 }
 
+bool XlsxDocument::fail(const QString &what, int error)
+{
+    if (m_error.isEmpty())
+        m_error = what + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(lxw_error(error)));
+    return false;
+}
+
+bool XlsxDocument::addSheet(const QString &name)
+{
+    if (!m_book)
+        return false;
+    const QByteArray utf8 = name.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(m_book, utf8.constData());
+    if (!sheet) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the sheet \"%1\" could not be added").arg(name);
+        return false;
+    }
+    m_sheet = sheet;
+    m_widths.clear();
+    m_columnFormats.clear();
+    return true;
+}
+
 lxw_format *XlsxDocument::format(const Format &f)
 {
     const QString key = QStringLiteral("%1/%2/%3").arg(f.border).arg(f.font).arg(f.background);
@@ -26,6 +65,8 @@ lxw_format *XlsxDocument::format(const Format &f)
     if (it != m_formats.constEnd())
         return it.value();
     lxw_format *fmt = workbook_add_format(m_book);
+    if (!fmt)
+        return nullptr;
     format_set_border(fmt, quint8(f.border));
     format_set_font_color(fmt, lxw_color_t(f.font & 0xFFFFFF));
     format_set_pattern(fmt, LXW_PATTERN_SOLID);
@@ -34,47 +75,78 @@ lxw_format *XlsxDocument::format(const Format &f)
     return fmt;
 }
 
-void XlsxDocument::write(int row, int col, const QString &text, const Format &f)
+bool XlsxDocument::write(int row, int col, const QString &text, const Format &f)
 {
-    if (!m_sheet || row < 1 || col < 1)
-        return;
-    worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), text.toUtf8().constData(),
-                           format(f));
+    if (!m_sheet)
+        return false;
+    const QString where = QStringLiteral("cell %1:%2").arg(row).arg(col);
+    if (row < 1 || col < 1)
+        return fail(where, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    lxw_format *fmt = format(f);
+    if (!fmt)
+        return fail(where, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const lxw_error err = worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(col - 1),
+                                                 text.toUtf8().constData(), fmt);
+    return err == LXW_NO_ERROR || fail(where, err);
 }
 
-void XlsxDocument::mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
+bool XlsxDocument::mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
                               const Format &f)
 {
     if (!m_sheet)
-        return;
-    worksheet_merge_range(m_sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstCol - 1), lxw_row_t(lastRow - 1),
-                          lxw_col_t(lastCol - 1), text.toUtf8().constData(), format(f));
-}
-
-void XlsxDocument::setColumnFormat(int firstCol, int lastCol, const Format &f)
-{
-    if (!m_sheet)
-        return;
+        return false;
+    const QString where = QStringLiteral("cells %1:%2 to %3:%4").arg(firstRow).arg(firstCol).arg(lastRow).arg(lastCol);
+    if (firstRow < 1 || firstCol < 1 || lastRow < firstRow || lastCol < firstCol)
+        return fail(where, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    // The library writes the text of a merged range without saying when it
+    // refuses it: a text too long for a cell is refused here.
+    if (characters(text) > kMaxCellText)
+        return fail(where, LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
     lxw_format *fmt = format(f);
-    for (int c = firstCol; c <= lastCol; ++c) {
-        m_columnFormats.insert(c, fmt);
-        worksheet_set_column(m_sheet, lxw_col_t(c - 1), lxw_col_t(c - 1), m_widths.value(c, LXW_DEF_COL_WIDTH),
-                             fmt);
-    }
+    if (!fmt)
+        return fail(where, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const lxw_error err = worksheet_merge_range(m_sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstCol - 1),
+                                                lxw_row_t(lastRow - 1), lxw_col_t(lastCol - 1),
+                                                text.toUtf8().constData(), fmt);
+    return err == LXW_NO_ERROR || fail(where, err);
 }
 
-void XlsxDocument::setColumnWidth(int col, double width)
+bool XlsxDocument::setColumnFormat(int firstCol, int lastCol, const Format &f)
 {
     if (!m_sheet)
-        return;
+        return false;
+    lxw_format *fmt = format(f);
+    if (!fmt)
+        return fail(QStringLiteral("column format"), LXW_ERROR_MEMORY_MALLOC_FAILED);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        if (c < 1)
+            return fail(QStringLiteral("column %1").arg(c), LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        m_columnFormats.insert(c, fmt);
+        const lxw_error err = worksheet_set_column(m_sheet, lxw_col_t(c - 1), lxw_col_t(c - 1),
+                                                   m_widths.value(c, LXW_DEF_COL_WIDTH), fmt);
+        if (err != LXW_NO_ERROR)
+            return fail(QStringLiteral("column %1").arg(c), err);
+    }
+    return true;
+}
+
+bool XlsxDocument::setColumnWidth(int col, double width)
+{
+    if (!m_sheet)
+        return false;
+    if (col < 1)
+        return fail(QStringLiteral("column %1").arg(col), LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     m_widths.insert(col, width);
-    worksheet_set_column(m_sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width, m_columnFormats.value(col));
+    const lxw_error err = worksheet_set_column(m_sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width,
+                                               m_columnFormats.value(col));
+    return err == LXW_NO_ERROR || fail(QStringLiteral("column %1").arg(col), err);
 }
 
 bool XlsxDocument::save()
 {
     if (!m_book) {
-        m_error = QStringLiteral("the document could not be started");
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the document could not be started");
         return false;
     }
     m_saved = true;

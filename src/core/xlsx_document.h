@@ -1,8 +1,12 @@
-// A spreadsheet document written with libxlsxwriter: one sheet, text cells
+// A spreadsheet document written with libxlsxwriter: sheets of text cells
 // with formats (border, font colour, background), merged ranges, column
 // formats and widths. Rows are streamed to disk as they are written
 // (constant-memory mode), so rows must be written top to bottom, and a row,
 // once left, cannot be written again; the archive report writes that way.
+//
+// A sheet holds at most kMaxRows rows; a writer with more starts a further
+// sheet (addSheet) and goes on there. Every call says whether the library
+// took what was asked: a refused cell is never a silent gap.
 #pragma once
 
 #include <QHash>
@@ -15,6 +19,10 @@ struct lxw_format;
 class XlsxDocument
 {
 public:
+    // Rows of one sheet, and characters of one cell, in the file format.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxCellText = 32767;
+
     struct Format
     {
         int border = 7;               // libxlsxwriter's border style 7 (hair line)
@@ -22,25 +30,32 @@ public:
         quint32 background = 0xFFFFFF;  // RGB
     };
 
-    // Starts a document that save() writes to `fileName`.
-    explicit XlsxDocument(const QString &fileName);
+    // Starts a document that save() writes to `fileName`, with one sheet
+    // named `sheet` (the library's default name when empty).
+    explicit XlsxDocument(const QString &fileName, const QString &sheet = QString());
     ~XlsxDocument();
     XlsxDocument(const XlsxDocument &) = delete;
     XlsxDocument &operator=(const XlsxDocument &) = delete;
 
     bool isValid() const { return m_sheet != nullptr; }
-    // Row and column are 1-based.
-    void write(int row, int col, const QString &text, const Format &format);
-    void mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
+    // Adds a sheet after the others; the calls below write to it from now on.
+    bool addSheet(const QString &name);
+    // Row and column are 1-based. Each returns false, with errorString(),
+    // when the library refused (a row past kMaxRows, a text too long for a
+    // cell, ...); the first error is kept.
+    bool write(int row, int col, const QString &text, const Format &format);
+    bool mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
                     const Format &format);
-    void setColumnFormat(int firstCol, int lastCol, const Format &format);
-    void setColumnWidth(int col, double width);
-    // Writes the file; false (with errorString()) when it could not be written.
+    bool setColumnFormat(int firstCol, int lastCol, const Format &format);
+    bool setColumnWidth(int col, double width);
+    // Writes the file; false (with errorString()) when it could not be
+    // written.
     bool save();
     QString errorString() const { return m_error; }
 
 private:
     lxw_format *format(const Format &f);
+    bool fail(const QString &what, int error);
 
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;

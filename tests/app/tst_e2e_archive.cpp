@@ -221,6 +221,9 @@ private slots:
     void downloadAndExport_data();
     void downloadAndExport();
     void synchroniseAndExport();
+    void damagedSynchronisedFile();
+    void newestRecordByDefault_data();
+    void newestRecordByDefault();
     void cancel_data();
     void cancel();
     void reportRefused_data();
@@ -377,6 +380,67 @@ void tst_e2e_archive::synchroniseAndExport()
     QCOMPARE(summary(answers.path), QStringLiteral("3 120 65500 65619"));
     QCOMPARE(statusText(), QStringLiteral("Отчёт сохранён"));
     compareReports(answers.path, reference("sync-reference.xlsx", 2, true));
+}
+
+void tst_e2e_archive::damagedSynchronisedFile()
+{
+    // A synchronisation that stopped on a full disk left half a record at
+    // the end of the file: the export skips it and says so.
+    QVERIFY2(openArchive(options("405", "p0", kRecords), 405, "User"), qPrintable(error));
+    {
+        Answers answers;
+        ModalAnswerer modal(answers.handler());
+        onPage<QPushButton>("pushButtonSyncArchive")->click();
+    }
+    QCOMPARE(statusText(), QStringLiteral("Архив синхронизирован"));
+    QFile file(logFile(QString::asprintf("IVRAM%08u.txt", serial())));
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+    file.write(QByteArray(100, '0'));
+    file.close();
+
+    Answers answers;
+    answers.path = folder->filePath("sync.txt");
+    {
+        ModalAnswerer modal(answers.handler());
+        onPage<QPushButton>("pushButton_2")->click();
+    }
+    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));
+    QCOMPARE(summary(answers.path), QStringLiteral("3 120 1 120"));
+    QCOMPARE(statusText(), QStringLiteral("Отчёт сохранён, пропущено повреждённых строк: 1"));
+}
+
+void tst_e2e_archive::newestRecordByDefault_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("newest"); // device time of the newest record
+    // 1765000000 device units of model 411 are a whole second; one unit
+    // more is not, and neither are fifteen.
+    QTest::newRow("411, newest on a whole second") << "411" << "p0" << "1765000000";
+    QTest::newRow("411, newest one unit later") << "411" << "p0" << "1765000001";
+    QTest::newRow("411, newest fifteen units later") << "411" << "p0" << "1765000015";
+    QTest::newRow("412") << "412" << "p1" << "1765000001";
+}
+
+void tst_e2e_archive::newestRecordByDefault()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, layout);
+    QFETCH(QString, newest);
+    // The window as it opens, untouched: every record from the oldest to the
+    // newest is downloaded and reported.
+    constexpr int records = 30;
+    QVERIFY2(openArchive(options(model, layout, records) << "--archive-end" << newest, model.toUShort(), "User"),
+             qPrintable(error));
+    Answers answers;
+    answers.path = folder->filePath("report.csv");
+    {
+        ModalAnswerer modal(answers.handler());
+        onPage<QPushButton>("pushButton")->click();
+    }
+    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));
+    QCOMPARE(statusText(), QStringLiteral("Успешное скачивание"));
+    QCOMPARE(summary(answers.path), QStringLiteral("1 %1 1 %1").arg(records));
 }
 
 void tst_e2e_archive::cancel_data()

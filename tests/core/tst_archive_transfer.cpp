@@ -13,7 +13,10 @@
 #include "sim_process.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -112,6 +115,8 @@ private slots:
     void downloadWindow_data();
     void downloadWindow();
     void downloadCapsAtTheNewestRecords();
+    void windowEndsInDeviceTime_data();
+    void windowEndsInDeviceTime();
     void syncThroughHangUpAndResync();
     void syncAcrossRecordNumber65536();
     void syncFromRecord99AndAgain();
@@ -327,6 +332,72 @@ void tst_archive_transfer::downloadCapsAtTheNewestRecords()
     QCOMPARE(recordRequests(sim), (QVector<QPair<int, int>>{{8194, 24}, {8218, 24}}));
     QCOMPARE(fileText(archive.file_archive_in), expectedLines(options, 8194, 8194 + 48, 120));
     QCOMPARE(ui.calls().first(), QStringLiteral("open Выполнение процесса... | Завершить | 0..100"));
+}
+
+void tst_archive_transfer::windowEndsInDeviceTime_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<quint32>("newest");   // device time of the newest record
+    QTest::addColumn<int>("startShift");   // seconds after the oldest record's shown time
+    QTest::addColumn<int>("stopShift");    // seconds after the newest record's shown time
+    QTest::addColumn<quint32>("first");    // records expected: first..last
+    QTest::addColumn<quint32>("last");
+    // Model 411 counts 0.9375 s: 16 device times make 15 seconds, so most
+    // record times fall inside a second. Each residue of the newest record's
+    // device time modulo 16 places it elsewhere within its second.
+    for (quint32 residue : {0u, 1u, 2u, 7u, 8u, 15u}) {
+        const quint32 newest = kEnd + residue;
+        QTest::addRow("411, newest at +%u, stop at it", residue) << 411 << newest << 0 << 0 << 1u << 20u;
+        QTest::addRow("411, newest at +%u, stop a second before", residue) << 411 << newest << 0 << -1 << 1u << 19u;
+        QTest::addRow("411, newest at +%u, start a second after the oldest", residue)
+            << 411 << newest << 1 << 0 << 2u << 20u;
+    }
+    QTest::newRow("412, stop at the newest") << 412 << kEnd << 0 << 0 << 1u << 20u;
+    QTest::newRow("412, stop a second before") << 412 << kEnd << 0 << -1 << 1u << 19u;
+    QTest::newRow("412, start a second after the oldest") << 412 << kEnd << 1 << 0 << 2u << 20u;
+}
+
+void tst_archive_transfer::windowEndsInDeviceTime()
+{
+    QFETCH(int, model);
+    QFETCH(quint32, newest);
+    QFETCH(int, startShift);
+    QFETCH(int, stopShift);
+    QFETCH(quint32, first);
+    QFETCH(quint32, last);
+    const QStringList options = {"--model", QString::number(model), "--archive-records", "20", "--archive-first", "1",
+                                 "--archive-end", QString::number(newest)};
+    SimProcess sim;
+    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
+    Command cmd;
+    QVERIFY(connectPort(cmd, sim.portPath(), quint16(model)));
+    JobRecorder ui;
+    ArchiveTransfer archive(cmd, ui);
+    archive.setLogFolder(m_dir->path());
+
+    // The times the archive window shows: device time × unit, truncated.
+    const double unit = models::of(quint16(model)).deviceTimeUnitS;
+    const auto shown = [unit](qint64 deviceTime) { return qint64(std::floor(double(deviceTime) * unit)); };
+    const qint64 interval = std::lround(kInterval / unit);  // the simulator's record spacing
+    const qint64 oldest = qint64(newest) - 19 * interval;
+    const quint32 start = quint32(shown(oldest) + startShift);
+    const quint32 stop = quint32(shown(newest) + stopShift);
+    QVERIFY(archive.read_archiv_filter(start, stop, quint16(recordSize(quint16(model))), kSerial));
+    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
+    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, first, last + 1, recordSize(quint16(model))));
+
+    // The search asks for exactly the device times shown within the window:
+    // from the first shown at or after the start, to the last shown at or
+    // before the stop.
+    QByteArray search;
+    for (const SimLogEntry &e : sim.log())
+        if (e.kind == QLatin1String("RX") && e.bytes.size() == 12 && quint8(e.bytes.at(1)) == 20)
+            search = e.bytes;
+    QVERIFY(!search.isEmpty());
+    const qint64 from = qFromBigEndian<quint32>(search.constData() + 2);
+    const qint64 to = qFromBigEndian<quint32>(search.constData() + 6);
+    QVERIFY2(shown(from) >= start && shown(from - 1) < start, qPrintable(QString::number(from)));
+    QVERIFY2(shown(to) <= stop && shown(to + 1) > stop, qPrintable(QString::number(to)));
 }
 
 void tst_archive_transfer::syncThroughHangUpAndResync()
