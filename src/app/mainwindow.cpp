@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -102,8 +103,8 @@ MainWindow::~MainWindow()
     // beyond the transaction's own retries.
     Command::instance().Transmit_command(FnWriteRegisters, DevicePage, RegProgramExit, 1);
 
-    // A settings file that cannot be written is skipped silently, so closing
-    // never fails because of it.
+    // Saved again for a window deleted without being closed. A settings file
+    // that cannot be written keeps its previous contents; closing said so.
     FileSave();
 
     if (MainWindow_ptr == this)
@@ -122,6 +123,16 @@ MainWindow::~MainWindow()
     delete timer_calib;
     delete timer;
     delete translator;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QString reason;
+    if (!FileSave(&reason))
+        QMessageBox::warning(this, tr("Ошибка"),
+                             tr("Настройки программы не сохранены в файл %1:\n%2\nВ файле остались прежние настройки.")
+                                 .arg(QDir::toNativeSeparators(filename), reason));
+    QMainWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------

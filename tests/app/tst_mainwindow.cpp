@@ -3,8 +3,10 @@
 #include "mainwindow.h"
 
 #include "command.h"
+#include "full_disk.h"
 #include "globals.h"
 #include "iofile.h"
+#include "modal_answerer.h"
 #include "pty_peer.h"
 #include "testpaths.h"
 #include "widget_lookup.h"
@@ -509,6 +511,57 @@ private slots:
         w.reset(); // saves into a folder named ini: skipped
         QVERIFY(QFileInfo(folder->path() + QStringLiteral("/ini")).isDir());
         QCOMPARE(MainWindow_ptr, static_cast<MainWindow *>(nullptr));
+    }
+
+    // Closing the program keeps the language and the remembered folders when
+    // the disk is full, and says that the new ones were not saved.
+    void closingOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("disk"); // "room", "full" (a full tmpfs) or "limit" (a file size limit)
+        QTest::newRow("disk with room") << "room";
+        QTest::newRow("full file system") << "full";
+        QTest::newRow("file size limit") << "limit";
+    }
+
+    void closingOnAFullDisk()
+    {
+        QFETCH(QString, disk);
+        const QString place = folder->path() + QStringLiteral("/disk");
+        QVERIFY(QDir().mkpath(place));
+        std::unique_ptr<FullDisk> tmpfs;
+        if (disk == "full") {
+            tmpfs = std::make_unique<FullDisk>(place);
+            if (!tmpfs->mounted())
+                QSKIP(qPrintable(tmpfs->error()));
+        }
+        SetSettingsFolder(place);
+        const QByteArray previous("/home/a\r\n/home/a/fw\r\n\r\n\r\n\r\n\r\n/home/a/fw/1.hex\r\nIvra_Configuration_ru_RU.\r\n");
+        writeIni(place, previous);
+        auto w = makeWindow();
+        QCOMPARE(dir, QStringLiteral("/home/a"));
+        dir = QStringLiteral("/home/техник/новая папка");
+
+        ModalAnswerer answers;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (disk == "full")
+                QVERIFY(tmpfs->fill());
+            else if (disk == "limit")
+                limit = std::make_unique<FileSizeLimit>(8);
+            w->close();
+            w.reset(); // saves once more on the way out
+        }
+        if (disk == "room") {
+            QCOMPARE(answers.count(), 0);
+            QVERIFY(readIni(place).startsWith(QString("/home/техник/новая папка\r\n").toUtf8()));
+            return;
+        }
+        QCOMPARE(readIni(place), previous);
+        QCOMPARE(answers.titles(), QStringList{QStringLiteral("Ошибка")});
+        const QString text = answers.texts().value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("Настройки программы не сохранены в файл %1/ini:\n").arg(place)),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nВ файле остались прежние настройки.")), qPrintable(text));
     }
 };
 
