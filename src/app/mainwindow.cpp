@@ -19,6 +19,7 @@
 #include "iofile.h"
 #include "measurewindow.h"
 #include "program_folders.h"
+#include "qt_catalogue.h"
 #include "reference.h"
 
 #include <QApplication>
@@ -503,8 +504,11 @@ void MainWindow::SwitchLanguage(const QString &catalogue)
     // Installing again would list the translator twice; move it to the front.
     QCoreApplication::removeTranslator(translator);
     QCoreApplication::installTranslator(translator);
+    // File dialogs and message-box buttons are Qt's: its own catalogue.
+    const bool qtLoaded = InstallQtCatalogue(LanguageTrans);
     ui->retranslateUi(this);
     qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
+                     << "- Qt's catalogue" << (qtLoaded ? "in use" : "missing")
                      << "- the menu reads" << ui->menu->title();
     Update_Tab();
 }

@@ -267,7 +267,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         if (progress_bar > 0) {
             const double elapsed_s = timer.elapsed() / 1000.0;
             const quint16 left = quint16(quint64(elapsed_s * double(100 - progress_bar) / double(progress_bar)));
-            const QString text = tr("Выполнение процесса,\nосталось %1 секунд").arg(left);
+            const QString text = tr("Выполнение процесса,\nосталось %n секунд", nullptr, int(left));
             if (text != label) {
                 label = text;
                 m_ui.setLabel(label);

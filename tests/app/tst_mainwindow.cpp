@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -511,6 +513,36 @@ private slots:
         w.reset(); // saves into a folder named ini: skipped
         QVERIFY(QFileInfo(folder->path() + QStringLiteral("/ini")).isDir());
         QCOMPARE(MainWindow_ptr, static_cast<MainWindow *>(nullptr));
+    }
+
+    // Qt's own texts (message-box buttons, the file dialog) follow the
+    // program's language.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("expected"); // Yes, No, Cancel, the file dialog's folder caption
+        const QStringList russian{"&Да", "&Нет", "Отмена", "Перейти к:"};
+        QTest::newRow("Russian at start") << QStringList() << russian;
+        QTest::newRow("English") << QStringList{"radioButtonLanguageEn"} << QStringList{"&Yes", "&No", "Cancel", "Look in:"};
+        QTest::newRow("back to Russian") << QStringList{"radioButtonLanguageEn", "radioButtonLanguageRus"} << russian;
+    }
+
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, expected);
+        auto w = makeWindow();
+        for (const QString &name : clicks)
+            child<QRadioButton>(w.get(), qPrintable(name))->click();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, w.get());
+        QFileDialog files(w.get());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QCOMPARE((QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                              box.button(QMessageBox::Cancel)->text(), lookIn->text()}),
+                 expected);
     }
 
     // Closing the program keeps the language and the remembered folders when
