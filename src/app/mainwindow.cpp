@@ -13,6 +13,7 @@
 #include "devicesetting_1_window.h"
 #include "devicesetting_2_window.h"
 #include "devicesettingallwindow.h"
+#include "destroy_question.h"
 #include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
 #include "firmware_transfer.h"
@@ -842,7 +843,12 @@ void MainWindow::on_pushButtonSaveConfigPC_clicked()
 
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
 {
-    StopPolling(tr("Идет передача данных..."));
+    StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
+                             tr("Восстановить заводские настройки прибора?\n"
+                                "Текущие настройки прибора будут потеряны: их заменят заводские.")))
+        return;
+    statusBar()->showMessage(tr("Идет передача данных..."));
     Command &cmd = Command::instance();
     if (cmd.login_name == login_user) {
         // The user account needs the factory-settings password.
@@ -872,6 +878,11 @@ void MainWindow::TakeTableEdits()
 
 void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 {
+    StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
+                             tr("Сохранить текущие параметры как заводские настройки прибора?\n"
+                                "Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.")))
+        return;
     TakeTableEdits();
     Write_All_Param_To_Device(1);
 }
@@ -879,6 +890,9 @@ void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 void MainWindow::on_pushButton_TurnOffDevice_clicked()
 {
     StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Выключение прибора"),
+                             tr("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.")))
+        return;
     // The bootloader has its own switch-off register. The result is not
     // examined: the next refresh finds the link lost.
     const bool bootloader = Command::instance().device_code == models::BootloaderCode;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTest>
 
 ModalAnswerer::ModalAnswerer(Handler handler) : m_handler(std::move(handler))
 {
@@ -43,6 +44,22 @@ ModalAnswerer::Handler ModalAnswerer::chooseFile(const QString &path)
             }
         }
         defaultAnswer(dialog);
+    };
+}
+
+ModalAnswerer::Handler ModalAnswerer::answerQuestion(int button)
+{
+    return [button](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box || !box->button(QMessageBox::Yes)) {
+            defaultAnswer(dialog);
+            return;
+        }
+        if (button == QMessageBox::NoButton) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (QAbstractButton *b = box->button(QMessageBox::StandardButton(button))) {
+            b->click();
+        }
     };
 }
 
