@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QProgressDialog>
-#include <QTest>
 
 ModalAnswerer::ModalAnswerer(Handler handler) : m_handler(std::move(handler))
 {
@@ -56,7 +56,12 @@ ModalAnswerer::Handler ModalAnswerer::answerQuestion(int button)
             return;
         }
         if (button == QMessageBox::NoButton) {
-            QTest::keyClick(box, Qt::Key_Escape);
+            // The key as the keyboard delivers it (this file also serves
+            // programs that do not link Qt Test).
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
         } else if (QAbstractButton *b = box->button(QMessageBox::StandardButton(button))) {
             b->click();
         }
