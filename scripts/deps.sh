@@ -9,8 +9,8 @@ packages=(
   cmake g++ make pkg-config
   qtbase5-dev libqt5serialport5-dev libqt5charts5-dev libqt5charts5 qttools5-dev qttools5-dev-tools
   libxlsxwriter-dev zlib1g-dev libmodbus-dev
-  fonts-croscore xvfb xauth
-  python3 python3-openpyxl
+  fonts-croscore qttranslations5-l10n xvfb xauth
+  python3 python3-openpyxl srecord
   libreoffice-calc-nogui
 )
 

@@ -107,15 +107,20 @@ bool FileLoad()
     return true;
 }
 
-void FileSave()
+bool FileSave(QString *error)
 {
     // The new contents go to a temporary file that replaces the old one only
     // when complete, so a full disk keeps the previous settings. When no
     // temporary file can be made beside it, the file is written in place.
     QSaveFile file(filename);
     file.setDirectWriteFallback(true);
+    auto failed = [&]() {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return failed();
 
     QByteArray contents;
     for (const QString *value : settingsValues()) {
@@ -125,9 +130,15 @@ void FileSave()
             contents += value->toUtf8();
         contents += "\r\n";
     }
-    if (file.write(contents) != contents.size()) {
+    // The few bytes wait in the file's buffer; a full disk refuses them only
+    // when they are flushed. That must be seen before the commit, which would
+    // otherwise put the cut temporary file in place of the old one.
+    if (file.write(contents) != contents.size() || !file.flush()) {
+        failed();
         file.cancelWriting();
-        return;
+        return false;
     }
-    file.commit();
+    if (!file.commit())
+        return failed();
+    return true;
 }

@@ -22,6 +22,7 @@ QString SettingsFolder();
 // dir becomes the desktop folder.
 bool FileLoad();
 
-// Writes the eight values to the settings file. Failures (read-only folder,
-// full disk) are silent and leave the previous file intact.
-void FileSave();
+// Writes the eight values to the settings file. False when they could not be
+// written (read-only folder, full disk), with the system's reason in `error`;
+// the previous file is then left as it was.
+bool FileSave(QString *error = nullptr);

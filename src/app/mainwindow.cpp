@@ -13,18 +13,21 @@
 #include "devicesetting_1_window.h"
 #include "devicesetting_2_window.h"
 #include "devicesettingallwindow.h"
+#include "destroy_question.h"
 #include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
 #include "firmware_transfer.h"
 #include "iofile.h"
 #include "measurewindow.h"
 #include "program_folders.h"
+#include "qt_catalogue.h"
 #include "reference.h"
 
 #include <QApplication>
 #include <QThread>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -102,8 +105,8 @@ MainWindow::~MainWindow()
     // beyond the transaction's own retries.
     Command::instance().Transmit_command(FnWriteRegisters, DevicePage, RegProgramExit, 1);
 
-    // A settings file that cannot be written is skipped silently, so closing
-    // never fails because of it.
+    // Saved again for a window deleted without being closed. A settings file
+    // that cannot be written keeps its previous contents; closing said so.
     FileSave();
 
     if (MainWindow_ptr == this)
@@ -122,6 +125,16 @@ MainWindow::~MainWindow()
     delete timer_calib;
     delete timer;
     delete translator;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QString reason;
+    if (!FileSave(&reason))
+        QMessageBox::warning(this, tr("Ошибка"),
+                             tr("Настройки программы не сохранены в файл %1:\n%2\nВ файле остались прежние настройки.")
+                                 .arg(QDir::toNativeSeparators(filename), reason));
+    QMainWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -492,8 +505,11 @@ void MainWindow::SwitchLanguage(const QString &catalogue)
     // Installing again would list the translator twice; move it to the front.
     QCoreApplication::removeTranslator(translator);
     QCoreApplication::installTranslator(translator);
+    // File dialogs and message-box buttons are Qt's: its own catalogue.
+    const bool qtLoaded = InstallQtCatalogue(LanguageTrans);
     ui->retranslateUi(this);
     qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
+                     << "- Qt's catalogue" << (qtLoaded ? "in use" : "missing")
                      << "- the menu reads" << ui->menu->title();
     Update_Tab();
 }
@@ -835,7 +851,12 @@ void MainWindow::on_pushButtonSaveConfigPC_clicked()
 
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
 {
-    StopPolling(tr("Идет передача данных..."));
+    StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
+                             tr("Восстановить заводские настройки прибора?\n"
+                                "Текущие настройки прибора будут потеряны: их заменят заводские.")))
+        return;
+    statusBar()->showMessage(tr("Идет передача данных..."));
     Command &cmd = Command::instance();
     if (cmd.login_name == login_user) {
         // The user account needs the factory-settings password.
@@ -865,6 +886,11 @@ void MainWindow::TakeTableEdits()
 
 void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 {
+    StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
+                             tr("Сохранить текущие параметры как заводские настройки прибора?\n"
+                                "Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.")))
+        return;
     TakeTableEdits();
     Write_All_Param_To_Device(1);
 }
@@ -872,6 +898,9 @@ void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 void MainWindow::on_pushButton_TurnOffDevice_clicked()
 {
     StopPolling(QString());
+    if (!AskBeforeDestroying(this, tr("Выключение прибора"),
+                             tr("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.")))
+        return;
     // The bootloader has its own switch-off register. The result is not
     // examined: the next refresh finds the link lost.
     const bool bootloader = Command::instance().device_code == models::BootloaderCode;

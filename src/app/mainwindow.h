@@ -57,6 +57,11 @@ public:
     QTimer *CalibrationTimer() const { return timer_calib; }
     QTimer *RefreshTimer() const { return timer; }
 
+protected:
+    // Saves the settings file while the window can still say that it could
+    // not (a full disk); the window closes all the same.
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void on_action_connect_triggered();
     void on_checkBoxAutoupdate_stateChanged(int state);

@@ -211,7 +211,7 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
         if (consumed != 0) {
             const qint64 left = qint64((double(size) - double(consumed)) / double(consumed)
                                        * double(time_prog.elapsed()) / 1000.0);
-            m_ui.setLabel(tr("Выполнение процесса компоновки,\nосталось %1 секунд").arg(qMax<qint64>(0, left)));
+            m_ui.setLabel(tr("Выполнение процесса компоновки,\nосталось %n секунд", nullptr, int(qMax<qint64>(0, left))));
         }
         if (m_writeFailed)
             break;

@@ -129,7 +129,7 @@ bool ArchiveTransfer::Read_log_device(quint16 record_size, quint8 which, quint32
 }
 
 bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 record_size,
-                               const QString &label)
+                               bool download)
 {
     const quint32 total = end - first;
     int per_request = recordsPerRequest(record_size);
@@ -165,7 +165,9 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
         first += quint32(got);
         const quint32 done_now = total - (end - first);
         const float left = float(end - first) / float(done_now);
-        m_ui.setLabel(label.arg(qint64(time_prog.elapsed() / 1000.0 * left)));
+        const int seconds = int(qint64(time_prog.elapsed() / 1000.0 * left));
+        m_ui.setLabel(download ? tr("Выполнение процесса скачивания,\nосталось %n секунд", nullptr, seconds)
+                               : tr("Выполнение процесса,\nосталось %n секунд", nullptr, seconds));
     }
     m_ui.close();
     return ok;
@@ -206,8 +208,7 @@ bool ArchiveTransfer::read_archiv_filter(quint32 time_start, quint32 time_stop, 
     if (end > kMaxRecordsPerRun && first < end - kMaxRecordsPerRun)
         first = end - kMaxRecordsPerRun;
     m_cmd.address_archiv_start = first;
-    const bool ok = transfer(file, first, end, record_size,
-                             tr("Выполнение процесса скачивания,\nосталось %1 секунд"));
+    const bool ok = transfer(file, first, end, record_size, true);
     file.close();
     return ok;
 }
@@ -278,7 +279,7 @@ bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial
         return true; // up to date
     if (current > kMaxRecordsPerRun && first < current - kMaxRecordsPerRun)
         first = current - kMaxRecordsPerRun;
-    const bool ok = transfer(file, first, current, record_size, tr("Выполнение процесса,\nосталось %1 секунд"));
+    const bool ok = transfer(file, first, current, record_size, false);
     file.close();
     return ok;
 }

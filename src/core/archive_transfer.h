@@ -81,8 +81,9 @@ private:
     // Opens the file in `name` under the log folder.
     bool openLogFile(QFile &file, const QString &name, bool truncate);
     // The loop shared by the download and the synchronisation: fetches
-    // [first, end) into `file`. `label` takes the seconds left.
-    bool transfer(QFile &file, quint32 first, quint32 end, quint16 record_size, const QString &label);
+    // [first, end) into `file`. The progress label names the download, or the
+    // synchronisation when `download` is false, with the seconds left.
+    bool transfer(QFile &file, quint32 first, quint32 end, quint16 record_size, bool download);
     // Finds the record after the last whole one in the synchronised file,
     // cutting an incomplete last line; false (after a message) when the file
     // is not a file of such records.

@@ -190,8 +190,9 @@ bool ConfigFile::Read_config()
         if (position == 0 || tooLong)
             break;
         if (value > 0) {
-            const double seconds = time_prog.elapsed() / 1000.0 * (100 - value) / value;
-            m_ui.setLabel(tr("Выполнение процесса,\nосталось %1 секунд").arg(QString::number(seconds, 'g')));
+            // Whole seconds: the words for them follow the number.
+            const int seconds = int(time_prog.elapsed() / 1000.0 * (100 - value) / value);
+            m_ui.setLabel(tr("Выполнение процесса,\nосталось %n секунд", nullptr, seconds));
         }
     }
     m_ui.close();

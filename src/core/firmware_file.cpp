@@ -28,6 +28,16 @@ bool wellFormed(QByteArray line)
     return true;
 }
 
+// A line that holds nothing but its line end, as editors leave after the
+// last record.
+bool emptyLine(const QByteArray &line)
+{
+    return line == "\n" || line == "\r\n" || line == "\r" || line.isEmpty();
+}
+
+// The UTF-8 byte-order mark some editors put before the first record.
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
 // The values an identity record carries: V from data bytes 0 and 1, W from
 // 4 and 5, least significant byte first; -1 where the record is too short.
 struct Identity
@@ -43,6 +53,24 @@ constexpr quint32 kIdentity404 = 0x0802FC00;
 constexpr quint32 kIdentity404Mode0 = 0;
 
 } // namespace
+
+void HexAddressing::setBase(int type, const quint8 *data)
+{
+    const quint32 value = quint32(data[0] << 8 | data[1]);
+    m_segmented = type == ExtendedSegment;
+    m_base = m_segmented ? value << 4 : value << 16;
+}
+
+bool HexAddressing::place(quint16 offset, int length, quint32 &address) const
+{
+    const quint64 end = quint64(offset) + quint64(qMax(length, 0)); // one past the last byte
+    if (m_segmented && end > 0x10000)
+        return false;
+    if (quint64(m_base) + end > Q_UINT64_C(0x100000000))
+        return false;
+    address = m_base + offset;
+    return true;
+}
 
 qint64 FirmwareFile::sizeLimit(quint16 device_code, int mode)
 {
@@ -96,7 +124,7 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
     // Identity candidates by address; which one counts depends on the mode
     // the whole pass settles.
     Identity atMode0, atMode1, at404, at404Mode0;
-    quint32 upper = 0;         // last extended linear address, shifted
+    HexAddressing addressing;
     int lastType = -1;
     quint64 position = 0;
     bool firstIsFlashStart = false;
@@ -110,7 +138,15 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
             break;
         // The raw line, to see what the decoding skips over.
         file.seek(qint64(lineStart));
-        const QByteArray raw = file.read(qint64(position - lineStart));
+        QByteArray raw = file.read(qint64(position - lineStart));
+        if (lineStart == 0 && raw.startsWith(kByteOrderMark))
+            raw.remove(0, kByteOrderMark.size());
+        // Nothing but empty lines may follow the end record.
+        if (lastType == HexAddressing::EndOfFile) {
+            if (emptyLine(raw))
+                continue;
+            return Check::Broken;
+        }
         if (tooLong || !wellFormed(raw) || count_mas < 5)
             return Check::Broken;
         const int length = HexStr[0];
@@ -120,9 +156,6 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
         for (quint64 i = 0; i < count_mas; ++i)
             sum = quint8(sum + HexStr[i]);
         if (sum != 0)
-            return Check::Broken;
-        // Nothing may follow the end record.
-        if (lastType == 1)
             return Check::Broken;
 
         ++records;
@@ -141,13 +174,34 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
                 FirmwareStateTransmit = 2;
         }
 
-        if (type == 4) {
+        switch (type) {
+        case HexAddressing::EndOfFile:
+            if (length != 0)
+                return Check::Broken;
+            break;
+        case HexAddressing::ExtendedSegment:
+        case HexAddressing::ExtendedLinear:
             if (length != 2)
                 return Check::Broken;
-            upper = quint32(data[0] << 8 | data[1]) << 16;
-        } else if (type == 0) {
+            addressing.setBase(type, data);
+            break;
+        case HexAddressing::StartSegment:
+        case HexAddressing::StartLinear:
+            // Where the processor starts: no image bytes.
+            if (length != 4)
+                return Check::Broken;
+            break;
+        case HexAddressing::Data:
+            break;
+        default:
+            return Check::Broken;
+        }
+
+        if (type == HexAddressing::Data) {
+            quint32 absolute = 0;
+            if (!addressing.place(address, length, absolute))
+                return Check::Broken;
             dataBytes += length;
-            const quint32 absolute = upper + address;
             Identity id;
             id.found = true;
             if (length >= 2)
@@ -164,7 +218,7 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
                 at404Mode0 = id;
         }
     }
-    if (lastType != 1)
+    if (lastType != HexAddressing::EndOfFile)
         return Check::Broken;
 
     // The model check.

@@ -13,11 +13,49 @@
 // (its first record sets the upper address 0x0800 and its second starts at
 // address 0) is sent in mode 0, and a model 404 file whose 26th record
 // starts with 03 32 9C A7 in mode 2.
+//
+// Where a data byte belongs is read as Intel HEX defines it: the last
+// extended segment address record (02) or extended linear address record
+// (04) sets the base (segment x 16, or upper 16 bits x 65536; 0 before the
+// first), and the record's 16-bit address is added to it in 32 bits. The
+// start address records (03, 05) carry no image bytes. The check and the
+// transfer place every record with the same HexAddressing, so the transfer
+// sends each byte where the check saw it.
 #pragma once
 
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
+
+// The base address the extended address records of an Intel HEX file set,
+// and the absolute address of a data record under it.
+class HexAddressing
+{
+public:
+    enum RecordType {
+        Data = 0x00,
+        EndOfFile = 0x01,
+        ExtendedSegment = 0x02,
+        StartSegment = 0x03,
+        ExtendedLinear = 0x04,
+        StartLinear = 0x05,
+    };
+
+    // Takes the two data bytes of a type 02 or 04 record.
+    void setBase(int type, const quint8 *data);
+
+    // The absolute address of the first byte of a data record at `offset`
+    // holding `length` bytes. False when its bytes would not lie one after
+    // the other: past the end of a segment (a segment wraps to its own start,
+    // which tools read differently) or past the 32-bit address space.
+    bool place(quint16 offset, int length, quint32 &address) const;
+
+    quint32 base() const { return m_base; }
+
+private:
+    quint32 m_base = 0;
+    bool m_segmented = false;
+};
 
 class FirmwareFile
 {

@@ -30,9 +30,6 @@ constexpr quint16 RegPrepareUpdate404 = 0x0010;
 constexpr quint16 RegAbandonUpdate404 = 0x0011;
 constexpr quint16 RegStartUpdate404 = 0x0012;
 
-constexpr int kTypeData = 0x00;
-constexpr int kTypeExtendedLinear = 0x04;
-
 // Where a mode 0 image starts before its first extended address record.
 quint32 mode0Start(quint16 device_code)
 {
@@ -214,6 +211,8 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     QElapsedTimer timer;
     timer.start();
 
+    // Where the records' bytes belong, exactly as the check placed them.
+    HexAddressing addressing;
     quint8 HexStr[FirmwareFile::kRecordSize] = {};
     quint8 Data_transmit_Firmware[kTransferBufferSize] = {};
     quint64 buffered = 0;
@@ -258,7 +257,13 @@ bool FirmwareTransfer::Read_Firmware(int mode)
 
         quint64 count_mas = 0;
         bool too_long = false;
-        const quint64 next = ReadFileLine(file, HexStr, count_mas, posicion, sizeof HexStr, &too_long);
+        quint64 next = ReadFileLine(file, HexStr, count_mas, posicion, sizeof HexStr, &too_long);
+        // Empty lines after the end record are no records: the end of the
+        // file comes as it would without them.
+        while (next != 0 && count_mas == 0 && !too_long) {
+            posicion = next;
+            next = ReadFileLine(file, HexStr, count_mas, posicion, sizeof HexStr, &too_long);
+        }
         const bool end_of_file = next == 0;
         if (!end_of_file) {
             posicion = next;
@@ -276,22 +281,30 @@ bool FirmwareTransfer::Read_Firmware(int mode)
             if (records_as_is) {
                 std::memcpy(Data_transmit_Firmware + buffered, HexStr, count_mas);
                 buffered += count_mas;
-            } else if (type == kTypeExtendedLinear) {
-                // A new upper address: what was gathered goes first, even
+            } else if (type == HexAddressing::ExtendedLinear || type == HexAddressing::ExtendedSegment) {
+                // A new base address: what was gathered goes first, even
                 // nothing. An empty block that is not acknowledged carried
                 // nothing and costs nothing.
                 const bool had_bytes = buffered > 0;
                 if (!flush() && had_bytes)
                     ok = false;
-                address = quint32(HexStr[4] << 8 | HexStr[5]) << 16;
-            } else if (type == kTypeData) {
-                if (record_address != quint16((address & 0xFFFF) + buffered)) {
+                addressing.setBase(type, HexStr + 4);
+                address = addressing.base();
+            } else if (type == HexAddressing::Data) {
+                const int length = HexStr[0];
+                quint32 record_start = 0;
+                if (!addressing.place(record_address, length, record_start)) {
+                    // The check refuses such a record: the file changed.
+                    showError(FirmwareFile::message(FirmwareFile::Check::Broken));
+                    ok = false;
+                    break;
+                }
+                if (quint64(record_start) != quint64(address) + buffered) {
                     // A gap: the run so far goes, a new one starts here.
                     if (!flush())
                         ok = false;
-                    address = (address & 0xFFFF0000u) + record_address;
+                    address = record_start;
                 }
-                const int length = HexStr[0];
                 std::memcpy(Data_transmit_Firmware + buffered, HexStr + 4, size_t(length));
                 buffered += quint64(length);
             }
@@ -315,7 +328,7 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         if (progress_bar > 0) {
             const double elapsed_s = timer.elapsed() / 1000.0;
             const quint16 left = quint16(quint64(elapsed_s * double(100 - progress_bar) / double(progress_bar)));
-            const QString text = tr("Выполнение процесса,\nосталось %1 секунд").arg(left);
+            const QString text = tr("Выполнение процесса,\nосталось %n секунд", nullptr, int(left));
             if (text != label) {
                 label = text;
                 m_ui.setLabel(label);

@@ -2,12 +2,17 @@
 // detector: the factory-settings restore asks the user account for its
 // password and sends nothing without it, and brings the factory settings back
 // into the program; the switch-off goes to the register of the bootloader or
-// of the detector, and the next refresh finds the detector gone.
+// of the detector, and the next refresh finds the detector gone. Each of them,
+// and the factory save, first asks with its consequence; Escape or "Нет"
+// sends nothing.
+#include "accounts.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
 #include "wire_requests.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -20,7 +25,21 @@ private slots:
     void factoryRestore();
     void switchOff_data();
     void switchOff();
+    void askBeforeDestroying_data();
+    void askBeforeDestroying();
 };
+
+namespace {
+
+const QString RestoreQuestion = QStringLiteral(
+    "Восстановить заводские настройки прибора?\nТекущие настройки прибора будут потеряны: их заменят заводские.");
+const QString FactorySaveQuestion = QStringLiteral(
+    "Сохранить текущие параметры как заводские настройки прибора?\n"
+    "Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.");
+const QString SwitchOffQuestion =
+    QStringLiteral("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.");
+
+} // namespace
 
 void TestE2eLiveCommands::factoryRestore_data()
 {
@@ -57,7 +76,7 @@ void TestE2eLiveCommands::factoryRestore()
     int passwordPages = 0;
     ModalAnswerer answers([&](QWidget *dialog) {
         if (qstrcmp(dialog->metaObject()->className(), "AuthorizationWindow") != 0) {
-            ModalAnswerer::defaultAnswer(dialog);
+            ModalAnswerer::answerQuestion(QMessageBox::Yes)(dialog);
             return;
         }
         // The password page: type the next password and press "OK"
@@ -75,7 +94,7 @@ void TestE2eLiveCommands::factoryRestore()
     });
     w.button("pushButtonReadFactorySettings")->click();
 
-    QCOMPARE(answers.texts().filter(QRegularExpression(".+")), warnings);
+    QCOMPARE(answers.texts().filter(QRegularExpression(".+")), QStringList{RestoreQuestion} + warnings);
     QCOMPARE(passwordPages, account == "User" ? passwords.size() + (restored ? 0 : 1) : 0);
     const QStringList sent = toStrings(wireRequests(w.sim->log(), from));
     QVERIFY(w.sim->requestDump());
@@ -114,8 +133,10 @@ void TestE2eLiveCommands::switchOff()
         options << "--layout" << "p1";
     QVERIFY2(w.connect(options, quint16(model), "User"), qPrintable(w.error));
     const int from = w.sim->log().size();
+    ModalAnswerer answers(ModalAnswerer::answerQuestion(QMessageBox::Yes));
     w.button("pushButton_TurnOffDevice")->click();
 
+    QCOMPARE(answers.texts(), QStringList{SwitchOffQuestion});
     QCOMPARE(toStrings(wireRequests(w.sim->log(), from)), QStringList{write});
     QCOMPARE(w.status(), QString());
     QVERIFY(w.sim->requestDump());
@@ -128,6 +149,65 @@ void TestE2eLiveCommands::switchOff()
     QCOMPARE(w.status(), QStringLiteral("Ошибка обмена данными"));
     QCOMPARE(int(w.cmd->port_connected), 0);
     QVERIFY(!w.tabs()->isVisible());
+}
+
+void TestE2eLiveCommands::askBeforeDestroying_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer"); // QMessageBox::Yes, No, or NoButton for the Escape key
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("counter"); // the simulator's count of what the command does
+
+    const struct
+    {
+        const char *button;
+        QString title;
+        QString question;
+        QString counter;
+    } commands[] = {
+        {"pushButton_TurnOffDevice", "Выключение прибора", SwitchOffQuestion, "switch-offs"},
+        {"pushButtonReadFactorySettings", "Восстановление заводских настроек", RestoreQuestion, "factory-restores"},
+        {"pushButtonSaveFactorySettings", "Сохранение заводских настроек", FactorySaveQuestion, "factory-stores"},
+    };
+    for (const auto &c : commands) {
+        QTest::addRow("%s, Escape", c.button) << c.button << int(QMessageBox::NoButton) << c.title << c.question << c.counter;
+        QTest::addRow("%s, No", c.button) << c.button << int(QMessageBox::No) << c.title << c.question << c.counter;
+        QTest::addRow("%s, Yes", c.button) << c.button << int(QMessageBox::Yes) << c.title << c.question << c.counter;
+    }
+}
+
+void TestE2eLiveCommands::askBeforeDestroying()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QFETCH(QString, counter);
+
+    MainWindowFixture w;
+    QVERIFY2(w.connect({"--model", "405", "--layout", "p1", "--steady"}, 405, login_creator), qPrintable(w.error));
+    // "Авто" runs: the question stops it, so that nothing at all goes out
+    // while it waits for the answer.
+    w.child<QCheckBox>("checkBoxAutoupdate")->setChecked(true);
+    QTest::qWait(50);
+    const int from = w.sim->log().size();
+    ModalAnswerer answers(ModalAnswerer::answerQuestion(answer));
+    w.button(qPrintable(button))->click();
+
+    QCOMPARE(answers.titles().value(0), title);
+    QCOMPARE(answers.texts().value(0), question);
+    QVERIFY(w.sim->requestDump());
+    const QStringList sent = toStrings(wireRequests(w.sim->log(), from));
+    if (answer != QMessageBox::Yes) {
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(sent, QStringList());
+        QCOMPARE(w.sim->dump().counter(counter), 0);
+        QVERIFY(!w.child<QCheckBox>("checkBoxAutoupdate")->isChecked());
+        return;
+    }
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(w.sim->dump().counter(counter), 1);
 }
 
 QTEST_MAIN(TestE2eLiveCommands)

@@ -3,8 +3,10 @@
 #include "mainwindow.h"
 
 #include "command.h"
+#include "full_disk.h"
 #include "globals.h"
 #include "iofile.h"
+#include "modal_answerer.h"
 #include "pty_peer.h"
 #include "testpaths.h"
 #include "widget_lookup.h"
@@ -12,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -509,6 +513,87 @@ private slots:
         w.reset(); // saves into a folder named ini: skipped
         QVERIFY(QFileInfo(folder->path() + QStringLiteral("/ini")).isDir());
         QCOMPARE(MainWindow_ptr, static_cast<MainWindow *>(nullptr));
+    }
+
+    // Qt's own texts (message-box buttons, the file dialog) follow the
+    // program's language.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QStringList>("expected"); // Yes, No, Cancel, the file dialog's folder caption
+        const QStringList russian{"&Да", "&Нет", "Отмена", "Перейти к:"};
+        QTest::newRow("Russian at start") << QStringList() << russian;
+        QTest::newRow("English") << QStringList{"radioButtonLanguageEn"} << QStringList{"&Yes", "&No", "Cancel", "Look in:"};
+        QTest::newRow("back to Russian") << QStringList{"radioButtonLanguageEn", "radioButtonLanguageRus"} << russian;
+    }
+
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, expected);
+        auto w = makeWindow();
+        for (const QString &name : clicks)
+            child<QRadioButton>(w.get(), qPrintable(name))->click();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, w.get());
+        QFileDialog files(w.get());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QCOMPARE((QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                              box.button(QMessageBox::Cancel)->text(), lookIn->text()}),
+                 expected);
+    }
+
+    // Closing the program keeps the language and the remembered folders when
+    // the disk is full, and says that the new ones were not saved.
+    void closingOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("disk"); // "room", "full" (a full tmpfs) or "limit" (a file size limit)
+        QTest::newRow("disk with room") << "room";
+        QTest::newRow("full file system") << "full";
+        QTest::newRow("file size limit") << "limit";
+    }
+
+    void closingOnAFullDisk()
+    {
+        QFETCH(QString, disk);
+        const QString place = folder->path() + QStringLiteral("/disk");
+        QVERIFY(QDir().mkpath(place));
+        std::unique_ptr<FullDisk> tmpfs;
+        if (disk == "full") {
+            tmpfs = std::make_unique<FullDisk>(place);
+            if (!tmpfs->mounted())
+                QSKIP(qPrintable(tmpfs->error()));
+        }
+        SetSettingsFolder(place);
+        const QByteArray previous("/home/a\r\n/home/a/fw\r\n\r\n\r\n\r\n\r\n/home/a/fw/1.hex\r\nIvra_Configuration_ru_RU.\r\n");
+        writeIni(place, previous);
+        auto w = makeWindow();
+        QCOMPARE(dir, QStringLiteral("/home/a"));
+        dir = QStringLiteral("/home/техник/новая папка");
+
+        ModalAnswerer answers;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (disk == "full")
+                QVERIFY(tmpfs->fill());
+            else if (disk == "limit")
+                limit = std::make_unique<FileSizeLimit>(8);
+            w->close();
+            w.reset(); // saves once more on the way out
+        }
+        if (disk == "room") {
+            QCOMPARE(answers.count(), 0);
+            QVERIFY(readIni(place).startsWith(QString("/home/техник/новая папка\r\n").toUtf8()));
+            return;
+        }
+        QCOMPARE(readIni(place), previous);
+        QCOMPARE(answers.titles(), QStringList{QStringLiteral("Ошибка")});
+        const QString text = answers.texts().value(0);
+        QVERIFY2(text.startsWith(QStringLiteral("Настройки программы не сохранены в файл %1/ini:\n").arg(place)),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nВ файле остались прежние настройки.")), qPrintable(text));
     }
 };
 

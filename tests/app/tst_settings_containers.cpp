@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -299,9 +300,10 @@ private slots:
             auto *table = child<QTableWidget>(devicesettingall_5, "myTableGPS");
             qobject_cast<QCheckBox *>(table->cellWidget(4, 0))->setChecked(true);
         }
-        ModalAnswerer answers;
+        // The factory save asks first; the operator agrees.
+        ModalAnswerer answers(ModalAnswerer::answerQuestion(QMessageBox::Yes));
         w.button(qPrintable(button))->click();
-        QCOMPARE(answers.count(), 0);
+        QCOMPARE(answers.count(), button == "pushButtonSaveFactorySettings" ? 1 : 0);
         QVERIFY(w.sim->requestDump());
         if (tab == 5)
             QCOMPARE(w.sim->dump().holding(0, 0x0150), std::optional<quint16>(1234));

@@ -1,4 +1,5 @@
 // The application settings file "ini": eight positional lines, CR LF, UTF-8.
+#include "full_disk.h"
 #include "globals.h"
 #include "iofile.h"
 
@@ -7,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -186,6 +189,65 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("/missing")));
         }
+    }
+
+    // Closing the program on a full disk: the new settings cannot be written,
+    // the file keeps the previous ones (language, folders) and the caller
+    // learns why.
+    void failedSaveKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("full file system") << true;
+        QTest::newRow("file size limit") << false;
+    }
+
+    void failedSaveKeepsThePreviousFile()
+    {
+        QFETCH(bool, tmpfs);
+        const QString place = folder.path() + QStringLiteral("/disk");
+        QVERIFY(QDir().mkpath(place));
+        std::unique_ptr<FullDisk> disk;
+        if (tmpfs) {
+            disk = std::make_unique<FullDisk>(place);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->error()));
+        }
+        SetSettingsFolder(place);
+        const QStringList before = {"/home/a", "/home/a/fw", "/home/a/c.txt", "/home/a/c2.txt",
+                                    "/home/a/log/405_1.txt", "/home/a/r.csv", "/home/a/fw/1.hex",
+                                    "Ivra_Configuration_en_US."};
+        QVERIFY(FileLoad());
+        setValues(before);
+        QVERIFY(FileSave());
+        QFile ini(place + QStringLiteral("/ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray previous = ini.readAll();
+        ini.close();
+
+        setValues({QStringLiteral("/home/техник/Рабочий стол/новые отчёты"), "/fw2", "/c3", "/c4", "/l5", "/r6",
+                   "/f7", "Ivra_Configuration_ru_RU."});
+        QString reason;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (tmpfs)
+                QVERIFY(disk->fill());
+            else
+                limit = std::make_unique<FileSizeLimit>(8);
+            QVERIFY(!FileSave(&reason));
+        }
+        QVERIFY(!reason.isEmpty());
+
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), previous);
+        ini.close();
+        // No half-written temporary file is left beside it.
+        QStringList files = QDir(place).entryList(QDir::Files | QDir::Hidden);
+        files.removeOne(QStringLiteral("filler"));
+        QCOMPARE(files, QStringList{QStringLiteral("ini")});
+        setValues({});
+        QVERIFY(FileLoad());
+        QCOMPARE(currentValues(), before);
+        SetSettingsFolder(folder.path());
     }
 };
 

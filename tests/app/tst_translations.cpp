@@ -111,6 +111,59 @@ private slots:
         QVERIFY(translator.load(ivraBinDir() + QLatin1Char('/') + name));
         QVERIFY(!translator.isEmpty());
     }
+
+    // The seconds left of a long job agree with their number in both
+    // languages: "осталось 1 секунду / 4 секунды / 5 секунд", "1 second left".
+    void secondsLeftAgreeWithTheirNumber_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+
+        struct Text
+        {
+            const char *context;
+            QString russian; // the first line, the same in every form
+            QString english;
+        };
+        const Text texts[] = {
+            {"FirmwareTransfer", "Выполнение процесса,", "In progress,"},
+            {"ConfigFile", "Выполнение процесса,", "In progress,"},
+            {"ArchiveTransfer", "Выполнение процесса,", "In progress,"},
+            {"ArchiveTransfer", "Выполнение процесса скачивания,", "Downloading,"},
+            {"ArchiveReport", "Выполнение процесса компоновки,", "Building the report,"},
+        };
+        const QVector<QPair<int, QString>> russian{
+            {1, "1 секунду"}, {4, "4 секунды"}, {5, "5 секунд"}, {11, "11 секунд"}, {21, "21 секунду"}, {0, "0 секунд"}};
+        const QVector<QPair<int, QString>> english{{1, "1 second left"}, {5, "5 seconds left"}, {0, "0 seconds left"}};
+        for (const Text &t : texts) {
+            const QString source = t.russian + QStringLiteral("\nосталось %n секунд");
+            for (const auto &r : russian)
+                QTest::addRow("ru %s %s %d", t.context, qPrintable(t.russian), r.first)
+                    << "Ivra_Configuration_ru_RU.qm" << t.context << source << r.first
+                    << t.russian + QStringLiteral("\nосталось ") + r.second;
+            for (const auto &e : english)
+                QTest::addRow("en %s %s %d", t.context, qPrintable(t.russian), e.first)
+                    << "Ivra_Configuration_en_US.qm" << t.context << source << e.first << t.english + "\n" + e.second;
+        }
+    }
+
+    void secondsLeftAgreeWithTheirNumber()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QTranslator translator;
+        QVERIFY(translator.load(ivraBinDir() + QLatin1Char('/') + catalogue));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const QString text = QCoreApplication::translate(qPrintable(context), qPrintable(source), nullptr, count);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(text, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslations)

@@ -53,6 +53,8 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void missingAndEmpty();
+    void addressing_data();
+    void addressing();
 };
 
 void tst_firmware_file::objcopyFiles_data()
@@ -178,6 +180,87 @@ void tst_firmware_file::missingAndEmpty()
     const QString good = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
     QCOMPARE(fw.check(good, 420, 1), Check::Ok);
     QCOMPARE(fw.records, 4096 / 16 + 3);  // 04, data, 05, end
+}
+
+void tst_firmware_file::addressing_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("mode");
+
+    const int ok = int(Check::Ok), broken = int(Check::Broken);
+    // A bootloader file: the upper address 0x0800, the identity record at
+    // 0x08004C00, whatever the row adds, the end record.
+    const QByteArray head = hexRecord(4, 0, QByteArray::fromHex("0800")) + hexRecord(0, 0x4C00, firmwareImage(16, 0, 1, 2));
+    const QByteArray end = hexRecord(1, 0, QByteArray());
+    const QByteArray sixteen = firmwareImage(16);
+    const QByteArray bom("\xEF\xBB\xBF");
+    auto bootloader = [&](const QByteArray &middle) { return head + middle + end; };
+
+    QTest::newRow("plain") << 999 << bootloader({}) << ok << 0;
+    // What editors leave around the records.
+    QTest::newRow("byte-order mark") << 999 << bom + bootloader({}) << ok << 0;
+    QTest::newRow("trailing empty line") << 999 << bootloader({}) + "\r\n" << ok << 0;
+    QTest::newRow("trailing empty lines, LF only") << 999 << bootloader({}) + "\n\n" << ok << 0;
+    QTest::newRow("byte-order mark on a later line") << 999 << head + bom + end << broken << 0;
+    QTest::newRow("spaces after the end") << 999 << bootloader({}) + "  \r\n" << broken << 0;
+    QTest::newRow("record after a trailing empty line")
+        << 999 << bootloader({}) + "\r\n" + hexRecord(0, 0x4C10, sixteen) << broken << 0;
+    // Start addresses are the processor's, not image bytes.
+    QTest::newRow("start address records")
+        << 999 << bootloader(hexRecord(5, 0, QByteArray::fromHex("08000101")) + hexRecord(3, 0, QByteArray::fromHex("00005000")))
+        << ok << 0;
+    // Records that are no Intel HEX.
+    QTest::newRow("record type 06") << 999 << bootloader(hexRecord(6, 0, QByteArray())) << broken << 0;
+    QTest::newRow("segment address of 3 bytes") << 999 << bootloader(hexRecord(2, 0, QByteArray::fromHex("100000"))) << broken << 0;
+    QTest::newRow("linear address of 1 byte") << 999 << bootloader(hexRecord(4, 0, QByteArray::fromHex("08"))) << broken << 0;
+    QTest::newRow("start address of 2 bytes") << 999 << bootloader(hexRecord(5, 0, QByteArray::fromHex("0800"))) << broken << 0;
+    QTest::newRow("end record with a byte") << 999 << head + hexRecord(1, 0, QByteArray(1, '\0')) << broken << 0;
+    // Records whose bytes would not lie one after the other.
+    QTest::newRow("record past the end of its segment")
+        << 999 << bootloader(hexRecord(2, 0, QByteArray::fromHex("1000")) + hexRecord(0, 0xFFF8, sixteen)) << broken << 0;
+    QTest::newRow("record ending with its segment")
+        << 999 << bootloader(hexRecord(2, 0, QByteArray::fromHex("1000")) + hexRecord(0, 0xFFF0, sixteen)) << ok << 0;
+    QTest::newRow("record past 4 GiB")
+        << 999 << bootloader(hexRecord(4, 0, QByteArray::fromHex("FFFF")) + hexRecord(0, 0xFFF8, sixteen)) << broken << 0;
+    QTest::newRow("record across 64 KiB under a linear base")
+        << 999 << bootloader(hexRecord(0, 0xFFF8, sixteen)) << ok << 0;
+    // A segment base replaces the linear one: the identity record then lies
+    // at 0x4C00, and the bootloader's is missing.
+    QTest::newRow("segment base moves the identity away")
+        << 999 << hexRecord(4, 0, QByteArray::fromHex("0800")) + hexRecord(2, 0, QByteArray::fromHex("0000"))
+                      + hexRecord(0, 0x4C00, firmwareImage(16, 0, 1, 2)) + end
+        << broken << 0;
+
+    // Files as tools write them: model 404 images for mode 2 crossing
+    // 64 KiB, with extended segment address records.
+    if (haveSrecCat()) {
+        // srec_cat starts with a segment record: the 26th record is the 25th
+        // data record.
+        const QString gap = srecCatHexFile(m_dir.filePath(QString::number(++m_files)),
+                                           {{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)},
+                                            {0x10020, firmwareImage(0x100)}},
+                                           true);
+        QVERIFY(!gap.isEmpty());
+        QTest::newRow("srec_cat: 404 segments, gap after 64 KiB") << 404 << readAll(gap) << ok << 2;
+    }
+    const QString across = hexFile(firmwareImage(0x1100, -1, 0, 0, 25 * 16), 0xF000);
+    QVERIFY(!across.isEmpty());
+    QVERIFY(readAll(across).contains(":020000021000EC"));
+    QTest::newRow("objcopy: 404 across 64 KiB") << 404 << readAll(across) << ok << 2;
+}
+
+void tst_firmware_file::addressing()
+{
+    QFETCH(int, model);
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    QFETCH(int, mode);
+    FirmwareFile fw;
+    QCOMPARE(int(fw.check(textFile(text), quint16(model), model == 999 ? 0 : 1)), result);
+    if (result == int(Check::Ok))
+        QCOMPARE(fw.FirmwareStateTransmit, mode);
 }
 
 QTEST_GUILESS_MAIN(tst_firmware_file)

@@ -79,7 +79,33 @@ QString imageNote(const SimProcess &sim)
     return note;
 }
 
+// Runs of bytes as the detector received them: blocks that follow one
+// another in the address space join, empty blocks carry nothing.
+QVector<ImagePiece> receivedRuns(const QVector<WireRequest> &blocks)
+{
+    QVector<ImagePiece> runs;
+    for (const WireRequest &b : blocks) {
+        if (b.data.isEmpty())
+            continue;
+        if (!runs.isEmpty() && quint64(runs.last().address) + quint64(runs.last().bytes.size()) == b.imageAddress)
+            runs.last().bytes += b.data;
+        else
+            runs.append({b.imageAddress, b.data});
+    }
+    return runs;
+}
+
+QStringList runNames(const QVector<ImagePiece> &runs)
+{
+    QStringList out;
+    for (const ImagePiece &r : runs)
+        out << QStringLiteral("%1 +%2").arg(r.address, 8, 16, QLatin1Char('0')).arg(r.bytes.size()).toUpper();
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ImagePiece)
 
 class tst_firmware_transfer : public QObject
 {
@@ -139,6 +165,8 @@ private slots:
     void unconfirmedEnding();
     void fileForAnotherModel_data();
     void fileForAnotherModel();
+    void placement_data();
+    void placement();
 };
 
 namespace {
@@ -545,6 +573,92 @@ void tst_firmware_transfer::fileForAnotherModel()
     QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
     QCOMPARE(rig.ui.opened(), 0);
     QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+}
+
+void tst_firmware_transfer::placement_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QVector<ImagePiece>>("expected"); // what the detector must receive where, in order
+
+    auto craft = [this](const QByteArray &text) {
+        const QString name = m_dir.filePath(QStringLiteral("crafted%1.hex").arg(++m_files));
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? name : QString();
+    };
+    const QByteArray end = hexRecord(1, 0, QByteArray());
+
+    // Model 404, mode 2 (the 26th record carries 03 32 9C A7).
+    if (haveSrecCat()) {
+        // srec_cat writes extended segment address records; after 64 KiB
+        // comes a gap. The 26th record is the 25th data record.
+        const QVector<ImagePiece> pieces{{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)},
+                                         {0x10020, firmwareImage(0x107).mid(7)}};
+        QTest::newRow("404 mode 2, srec_cat segments, gap after 64 KiB")
+            << 404 << srecCatHexFile(m_dir.filePath(QString::number(++m_files)), pieces, true) << pieces;
+        QTest::newRow("404 mode 2, srec_cat linear, gap after 64 KiB")
+            << 404
+            << srecCatHexFile(m_dir.filePath(QString::number(++m_files)),
+                              {{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)}, pieces[1]}, false)
+            << pieces;
+    }
+    {
+        // objcopy starts a segment at 0x10000 in the middle of a run.
+        const QByteArray bytes = firmwareImage(0x1100, -1, 0, 0, 25 * 16);
+        QTest::newRow("404 mode 2, objcopy across 64 KiB")
+            << 404 << hexFile(bytes, 0xF000) << QVector<ImagePiece>{{0xF000, bytes}};
+    }
+    {
+        // A record at 0x0000 after one ending at 0xFFFF, no address record
+        // between: it belongs at 0x0000, not 0x10000.
+        const QByteArray first = firmwareImage(26 * 16, -1, 0, 0, 25 * 16);
+        QByteArray text;
+        for (int i = 0; i < 26; ++i)
+            text += hexRecord(0, quint16(0x5000 + 16 * i), first.mid(16 * i, 16));
+        const QByteArray top = firmwareImage(16, 0, 0x1111), bottom = firmwareImage(16, 0, 0x2222);
+        text += hexRecord(0, 0xFFF0, top) + hexRecord(0, 0x0000, bottom) + end;
+        QTest::newRow("404 mode 2, record at 0000 after one ending at FFFF")
+            << 404 << craft(text) << QVector<ImagePiece>{{0x5000, first}, {0xFFF0, top}, {0x0000, bottom}};
+    }
+
+    // The bootloader (999), mode 0: the upper address 0x0800 and the
+    // identity record at 0x08004C00 first.
+    const QByteArray identity = firmwareImage(16, 0, 1, 2);
+    const QByteArray head = hexRecord(4, 0, QByteArray::fromHex("0800")) + hexRecord(0, 0x4C00, identity);
+    const QByteArray a = firmwareImage(16, 0, 0x3333), b = firmwareImage(16, 0, 0x4444);
+    QTest::newRow("999, segment base after a linear one")
+        << 999 << craft(head + hexRecord(2, 0, QByteArray::fromHex("1000")) + hexRecord(0, 0x0020, a) + end)
+        << QVector<ImagePiece>{{0x08004C00, identity}, {0x00010020, a}};
+    QTest::newRow("999, record across 64 KiB under a linear base")
+        << 999
+        << craft(head + hexRecord(0, 0xFFF8, a) + hexRecord(4, 0, QByteArray::fromHex("0801")) + hexRecord(0, 0x0008, b)
+                 + end)
+        << QVector<ImagePiece>{{0x08004C00, identity}, {0x0800FFF8, a + b}};
+    QTest::newRow("999, byte-order mark, start address records, trailing empty lines")
+        << 999
+        << craft("\xEF\xBB\xBF" + head + hexRecord(5, 0, QByteArray::fromHex("08000101")) + hexRecord(0, 0x4C10, a)
+                 + hexRecord(3, 0, QByteArray::fromHex("00005000")) + end + "\r\n\r\n")
+        << QVector<ImagePiece>{{0x08004C00, identity + a}};
+}
+
+void tst_firmware_transfer::placement()
+{
+    QFETCH(int, model);
+    QFETCH(QString, hex);
+    QFETCH(QVector<ImagePiece>, expected);
+    QVERIFY(!hex.isEmpty());
+
+    Rig rig;
+    QVERIFY2(start(rig, model, 1, hex), qPrintable(rig.sim.errorString()));
+    rig.fw.prepare_wait_ms = rig.fw.restart_wait_ms = rig.fw.bootloader_wait_ms = rig.fw.ending_wait_ms = 0;
+    QVERIFY2(rig.fw.Read_Firmware(model == 999 ? 0 : 1), qPrintable(rig.ui.calls().filter("error").join('\n')));
+    QVERIFY(rig.sim.stop());
+
+    // Every byte went where the file puts it, once.
+    const QVector<ImagePiece> runs = receivedRuns(firmwareBlocks(wireRequests(rig.sim.log())));
+    QCOMPARE(runNames(runs), runNames(expected));
+    for (int i = 0; i < runs.size(); ++i)
+        QCOMPARE(runs[i].bytes, expected[i].bytes);
 }
 
 QTEST_GUILESS_MAIN(tst_firmware_transfer)

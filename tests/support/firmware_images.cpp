@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 
 QByteArray firmwareImage(int size, int idOffset, int v, int w, int markOffset)
 {
@@ -39,3 +40,41 @@ QString objcopyHexFile(const QString &base, const QByteArray &bytes, quint32 add
 }
 
 bool haveObjcopy() { return !QStandardPaths::findExecutable("objcopy").isEmpty(); }
+
+QString srecCatHexFile(const QString &base, const QVector<ImagePiece> &pieces, bool segments)
+{
+    QStringList arguments;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString bin = QStringLiteral("%1.%2.bin").arg(base).arg(i);
+        QFile f(bin);
+        if (!f.open(QIODevice::WriteOnly) || f.write(pieces[i].bytes) != pieces[i].bytes.size())
+            return QString();
+        arguments << bin << "-binary" << "-offset" << QString::number(pieces[i].address);
+    }
+    arguments << "-o" << base + ".hex" << "-intel" << "-obs=16";
+    if (segments)
+        arguments << "-address-length=3";
+    QProcess srecCat;
+    srecCat.start("srec_cat", arguments);
+    if (!srecCat.waitForFinished(20000) || srecCat.exitStatus() != QProcess::NormalExit
+        || srecCat.exitCode() != 0)
+        return QString();
+    return base + ".hex";
+}
+
+bool haveSrecCat() { return !QStandardPaths::findExecutable("srec_cat").isEmpty(); }
+
+QByteArray hexRecord(int type, quint16 address, const QByteArray &data)
+{
+    QByteArray record;
+    record.append(char(data.size()));
+    record.append(char(address >> 8));
+    record.append(char(address & 0xFF));
+    record.append(char(type));
+    record.append(data);
+    quint8 sum = 0;
+    for (const char c : record)
+        sum = quint8(sum + quint8(c));
+    record.append(char(quint8(-sum)));
+    return ":" + record.toHex().toUpper() + "\r\n";
+}

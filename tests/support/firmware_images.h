@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 // An image of `size` bytes with the identity words V, 0 and W (least
 // significant byte first) at `idOffset` when it is not negative, and the
@@ -18,3 +19,20 @@ QString objcopyHexFile(const QString &base, const QByteArray &bytes, quint32 add
 
 // Whether objcopy can be run.
 bool haveObjcopy();
+
+// Writes the pieces (bytes placed at an address each) as the Intel HEX file
+// `base`.hex that srec_cat (srecord) makes of them: records of 16 bytes,
+// extended segment address records (02) when `segments` is set, extended
+// linear address records (04) otherwise. Returns the HEX file's path, or an
+// empty string when srec_cat failed.
+struct ImagePiece
+{
+    quint32 address;
+    QByteArray bytes;
+};
+QString srecCatHexFile(const QString &base, const QVector<ImagePiece> &pieces, bool segments);
+bool haveSrecCat();
+
+// One Intel HEX record line, checksum and CR LF included, as a crafted file
+// holds it: ":LLAAAATT<data>CC".
+QByteArray hexRecord(int type, quint16 address, const QByteArray &data);

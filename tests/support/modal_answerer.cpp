@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 ModalAnswerer::ModalAnswerer(Handler handler) : m_handler(std::move(handler))
@@ -43,6 +44,27 @@ ModalAnswerer::Handler ModalAnswerer::chooseFile(const QString &path)
             }
         }
         defaultAnswer(dialog);
+    };
+}
+
+ModalAnswerer::Handler ModalAnswerer::answerQuestion(int button)
+{
+    return [button](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box || !box->button(QMessageBox::Yes)) {
+            defaultAnswer(dialog);
+            return;
+        }
+        if (button == QMessageBox::NoButton) {
+            // The key as the keyboard delivers it (this file also serves
+            // programs that do not link Qt Test).
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+        } else if (QAbstractButton *b = box->button(QMessageBox::StandardButton(button))) {
+            b->click();
+        }
     };
 }
 

@@ -37,6 +37,10 @@ public:
     // with Yes, leaves a progress dialog to its job and otherwise answers
     // as defaultAnswer().
     static Handler chooseFile(const QString &path);
+    // An operator who answers a question with the button `button` (Yes or
+    // No), or with the Escape key when `button` is NoButton; other dialogs
+    // get defaultAnswer().
+    static Handler answerQuestion(int button);
 
 private:
     void poll();
