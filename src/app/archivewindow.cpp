@@ -163,7 +163,9 @@ void ArchiveWindow::on_pushButtonSyncArchive_clicked()
     const bool ok = transfer.synchronization_archiv(archive_record_size, serial_number, current_address,
                                                      begin_address);
     file_archive_in = transfer.file_archive_in;
-    ui->labelStatusSyncArchive->setText(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
+    ui->labelStatusSyncArchive->setText(ok                   ? tr("Архив синхронизирован")
+                                        : transfer.cancelled ? tr("Синхронизация архива отменена")
+                                                             : tr("Архив не синхронизирован"));
 }
 
 QString ArchiveWindow::askReportName(const QString &prefix)
@@ -207,7 +209,8 @@ void ArchiveWindow::on_pushButton_clicked()
     ui->spinBoxBegginAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_start1, 2000000000)));
     ui->spinBoxCurrentAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_stop1, 2000000000)));
     if (!downloaded) {
-        ui->labelStatusSyncArchive->setText(tr("Ошибка скачивания"));
+        // Stopped by the operator is not a failure of the detector or the file.
+        ui->labelStatusSyncArchive->setText(transfer.cancelled ? tr("Скачивание отменено") : tr("Ошибка скачивания"));
         return;
     }
     ui->labelStatusSyncArchive->setText(tr("Успешное скачивание"));

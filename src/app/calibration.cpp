@@ -2,6 +2,7 @@
 #include "ui_calibration.h"
 
 #include "accounts.h"
+#include "busy_cursor.h"
 #include "calibration_channel.h"
 #include "command.h"
 #include "globals.h"
@@ -300,6 +301,9 @@ void Calibration::confirm(QPushButton *button)
 {
     Command &cmd = Command::instance();
     TimerStop();
+    // The writes, the commit and the detector's computing time block the
+    // window for a second or more.
+    BusyCursor busy(MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr, tr("Идет передача данных..."));
 
     const int channels = channelsInUse();
     std::array<quint16, 10> results{};

@@ -151,6 +151,8 @@ void Connect_com_port::on_Button_connect_clicked()
     }
 
     c.port_connected = 1;
+    // A new connection: the rebuild that follows asks the detector's layout.
+    c.ForgetLayout();
     c.port.clearError();
     c.port.clear(QSerialPort::AllDirections);
 

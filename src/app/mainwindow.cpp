@@ -6,6 +6,7 @@
 #include "archivechartwindow.h"
 #include "archivewindow.h"
 #include "authorizationwindow.h"
+#include "busy_cursor.h"
 #include "calibration.h"
 #include "command.h"
 #include "config_file.h"
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -153,6 +156,11 @@ void MainWindow::Update_Tab()
 
     Command &cmd = Command::instance();
     const bool withDevice = cmd.device_code != 0 && cmd.device_code != models::BootloaderCode;
+    // A connected detector is read whole (seconds on a first-protocol 404
+    // that is connecting): the window shows that it is working.
+    std::optional<BusyCursor> busy;
+    if (withDevice && cmd.port_connected != 0)
+        busy.emplace(statusBar(), tr("Идет передача данных..."));
     if (withDevice)
         Update_Param_All();
     RecreatePages(withDevice);
@@ -312,6 +320,14 @@ QString MainWindow::ApplyLook(ModelLook look)
         break;
     }
 
+    // Offline work on the image of a model says so, with the model: nothing
+    // the window shows or saves goes to a detector.
+    const Command &cmd = Command::instance();
+    if (cmd.port_connected == 0 && cmd.device_code != 0 && cmd.device_code != models::BootloaderCode) {
+        const QString model = models::displayName(cmd.device_code);
+        suffix += tr(" — автономный режим: %1").arg(model);
+        status = tr("Автономный режим: %1").arg(model);
+    }
     setWindowTitle(tr("Ivra Configuration v") + program_version + suffix);
 
     ui->tabWidget->setVisible(tabs);
@@ -426,6 +442,12 @@ void MainWindow::Update_Param(unsigned char tab)
     {
         ~EndMark() { lastRefreshEnd.start(); }
     } endMark;
+    // A refresh the operator asked for (a tab, "Считать параметры", the end
+    // of a command) can take seconds on a detector that answers slowly; the
+    // once-a-second "Авто" tick is short and runs unattended.
+    std::optional<BusyCursor> busy;
+    if (cmd.port_connected != 0 && !ui->checkBoxAutoupdate->isChecked())
+        busy.emplace(statusBar(), tr("Идет передача данных..."));
 
     const quint16 codeBefore = cmd.device_code;
 
@@ -533,13 +555,15 @@ void MainWindow::SetDeviceLanguage(quint16 language)
     else if (cmd.protocol_version == 1)
         cmd.p1.trailer.device_language = language;
 
-    const quint16 result = cmd.Transmit_command(FnWriteRegisters, DevicePage, RegDeviceLanguage, 1);
+    quint16 result;
+    {
+        BusyCursor busy;
+        result = cmd.Transmit_command(FnWriteRegisters, DevicePage, RegDeviceLanguage, 1);
+    }
     // The radio button stays as clicked and the image keeps the new value, so
     // that the next save or a second click sends it again.
-    if (anyFailed(result)) {
-        statusBar()->showMessage(tr("Ошибка обмена данными"));
-        QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
-    }
+    if (anyFailed(result))
+        ReportExchangeError(result);
 }
 
 void MainWindow::on_radioButtonLanguageRus_2_clicked() { SetDeviceLanguage(0); }
@@ -640,6 +664,14 @@ void MainWindow::on_action_connect_triggered()
             return;
         }
     }
+    // The offline image lives in the device image only: a connection or
+    // another offline model replaces it. Ask before the dialog can.
+    if (cmd.port_connected == 0 && cmd.device_code != 0 && cmd.device_code != models::BootloaderCode
+        && !AskBeforeDestroying(this, tr("Автономный режим"),
+                                tr("Завершить автономную работу с образом %1?\n"
+                                   "Изменения образа, не сохранённые в файл конфигурации, будут потеряны.")
+                                    .arg(models::displayName(cmd.device_code))))
+        return;
     {
         Connect_com_port dialog(this);
         dialog.exec();
@@ -648,18 +680,17 @@ void MainWindow::on_action_connect_triggered()
     // first-protocol 404. Show that the program is working and paint the
     // window where the dialog was before the reads block it.
     const bool connected = cmd.port_connected != 0 && cmd.port.isOpen() && cmd.device_code != 0;
-    if (connected) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        statusBar()->showMessage(tr("Подключение..."));
-        repaint();
+    {
+        std::optional<BusyCursor> busy;
+        if (connected) {
+            busy.emplace(statusBar(), tr("Подключение..."));
+            repaint();
+        }
+        Update_Tab();
     }
-    Update_Tab();
-    if (connected) {
-        QApplication::restoreOverrideCursor();
-        // A model without a look (430) leaves no message of its own.
-        if (statusBar()->currentMessage() == tr("Подключение..."))
-            statusBar()->clearMessage();
-    }
+    // A model without a look (430) leaves no message of its own.
+    if (connected && statusBar()->currentMessage() == tr("Подключение..."))
+        statusBar()->clearMessage();
 }
 
 void MainWindow::on_action_reference_triggered()
@@ -750,8 +781,17 @@ void MainWindow::on_pushButtonBootloader_Ble_clicked()
 {
     ui->checkBoxAutoupdate->setChecked(false);
     QCoreApplication::processEvents();
-    if (anyFailed(T(FnWriteRegisters, DevicePage, RegBleFirmwareMode, 1)))
-        QMessageBox::warning(this, tr("Ошибка"), tr("Ошибка обмена данными"));
+    quint16 result;
+    {
+        BusyCursor busy;
+        result = T(FnWriteRegisters, DevicePage, RegBleFirmwareMode, 1);
+    }
+    if (anyFailed(result)) {
+        ReportExchangeError(result);
+        return;
+    }
+    // Nothing else shows that the detector took the command.
+    statusBar()->showMessage(tr("Модуль BLE переведён в режим прошивки"));
 }
 
 // ---------------------------------------------------------------------------
@@ -769,10 +809,19 @@ void MainWindow::StopPolling(const QString &status)
 
 void MainWindow::ReportExchangeError()
 {
-    // A job cut short by a detector restart says so.
+    const Command &cmd = Command::instance();
+    ReportExchangeError(quint16(cmd.last_result | (cmd.link_session_lost ? ResultSessionLost : 0)));
+}
+
+void MainWindow::ReportExchangeError(quint16 result)
+{
+    // The reason follows: a dead line, a corrupt reply, a refusal by the
+    // detector or a job cut short by a detector restart each call for
+    // something else.
     QString text = tr("Ошибка обмена данными");
-    if (Command::instance().link_session_lost)
-        text += QLatin1Char('\n') + Command::SessionLostText();
+    const QString reason = Command::ExchangeFailureReason(result);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
     QMessageBox::warning(this, tr("Ошибка"), text);
     statusBar()->showMessage(tr("Ошибка обмена данными"));
 }
@@ -784,7 +833,12 @@ void MainWindow::on_pushButton_Save_Param_clicked()
 
     // Clock (first protocol), the account's writes, then the commit; nothing
     // is committed after a failed write.
-    if (!Command::instance().Save_Param()) {
+    bool saved;
+    {
+        BusyCursor busy;
+        saved = Command::instance().Save_Param();
+    }
+    if (!saved) {
         ReportExchangeError();
         return;
     }
@@ -795,7 +849,12 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
 {
     StopPolling(tr("Идет передача данных..."));
 
-    if (!Command::instance().Write_All_Param(factory != 0)) {
+    bool written;
+    {
+        BusyCursor busy;
+        written = Command::instance().Write_All_Param(factory != 0);
+    }
+    if (!written) {
         ReportExchangeError();
         return false;
     }
@@ -846,7 +905,8 @@ void MainWindow::on_pushButtonSaveConfigPC_clicked()
     DialogJobUi job(this);
     ConfigFile config(Command::instance(), job);
     config.file_config_out = file_config_out;
-    config.Write_config();
+    if (config.Write_config())
+        statusBar()->showMessage(tr("Конфигурация сохранена в файл %1").arg(QDir::toNativeSeparators(name)));
 }
 
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
@@ -866,8 +926,13 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
             return;
     }
     cmd.factory_password_ok = 0;
-    if (anyFailed(T(FnWriteRegisters, DevicePage, RegRestoreFactory, 1))) {
-        ReportExchangeError();
+    quint16 result;
+    {
+        BusyCursor busy;
+        result = T(FnWriteRegisters, DevicePage, RegRestoreFactory, 1);
+    }
+    if (anyFailed(result)) {
+        ReportExchangeError(result);
         return;
     }
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));

@@ -112,8 +112,11 @@ private:
     // Takes the table edits of the production tab shown (5 or 6) into the
     // device image before a save.
     void TakeTableEdits();
-    // Warning box and status bar for a failed exchange.
+    // Warning box and status bar for a failed exchange, with its reason:
+    // of the last exchange (and a lost session of the last job), or of
+    // `result`.
     void ReportExchangeError();
+    void ReportExchangeError(quint16 result);
 
     // Installs the translation catalogue `catalogue` and re-applies every text.
     void SwitchLanguage(const QString &catalogue);

@@ -137,11 +137,13 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
     QElapsedTimer time_prog;
     time_prog.start();
     bool ok = true;
+    cancelled = false;
     while (first < end) {
         m_ui.processEvents();
         const quint32 done = total - (end - first);
         m_ui.setValue(int(quint64(done) * 100 / total));
         if (m_ui.cancelled()) {
+            cancelled = true;
             ok = false;
             break;
         }
@@ -176,6 +178,7 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
 bool ArchiveTransfer::read_archiv_filter(quint32 time_start, quint32 time_stop, quint16 record_size,
                                          quint32 serial_number)
 {
+    cancelled = false;
     // The range and the records it names belong to one session of the
     // detector: a restart ends the download.
     Command::LinkJob job(m_cmd);
@@ -251,6 +254,7 @@ bool ArchiveTransfer::nextRecordInFile(QFile &file, quint16 record_size, quint32
 bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial_number, quint32 current,
                                              quint32 begin)
 {
+    cancelled = false;
     Command::LinkJob job(m_cmd);
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))

@@ -67,6 +67,9 @@ public:
     quint8 count_log_archiv_read_my = 24;
     // The archive file last opened by a download or synchronisation.
     QString file_archive_in;
+    // The last download or synchronisation was stopped by the operator
+    // (the progress dialog's button), not by a failure.
+    bool cancelled = false;
     // The record read by Read_log_device (and the last line read back from
     // the synchronised file).
     quint8 log_record[kLogRecordSize] = {};

@@ -136,6 +136,19 @@ public:
     // ended, to follow the job's own error text.
     static QString SessionLostText();
 
+    // The result of the last exchange that went to the line (or was stopped
+    // by a lost session); offline exchanges and requests refused before
+    // sending leave it as it was.
+    quint16 last_result = Link::ResultOk;
+
+    // Why an exchange failed, in the technician's words, to follow
+    // "Ошибка обмена данными": the detector does not answer (the cable), its
+    // reply was corrupt, it does not fit the request, the detector refused
+    // the request with a Modbus exception, or the link's session ended.
+    // `result` may be the OR of several results: each reason appears once,
+    // one a line. Empty for success.
+    static QString ExchangeFailureReason(quint16 result);
+
     // --- Frame codec ---------------------------------------------------------
     // Request builders: fill `buffer` from byte 0 and return the frame length
     // without CRC. A value of 4 or less (or 8 from function 16) is not a
@@ -232,6 +245,11 @@ public:
     virtual quint16 EncodeFunc16(quint8 page, quint16 reg);
 
 private:
+    // What the last layout probe was sent for (LayoutKnown).
+    bool layout_probed = false;
+    quint32 layout_session = 0;
+    quint16 layout_code = 0;
+
     // The running job's session (LinkJob): nested jobs share the outermost.
     int job_depth = 0;
     bool job_session_known = false;
@@ -356,8 +374,20 @@ public:
     void ReadAllProtocol0();
     // Full read of every rebuild: the layout probe and the menu language,
     // then (while connected) protocol_version from the probe, then the full
-    // read of that layout.
+    // read of that layout. The probe is sent only while the layout of the
+    // connected detector is not known (LayoutKnown): a rebuild for another
+    // language or account on the same link reads the blocks without it.
     void Read_Param_All();
+
+    // --- Register layout of the connected detector ---------------------------
+    // A first-protocol detector answers the layout probe with silence, which
+    // costs every attempt's reply timeout (about five seconds on a 404). The
+    // answer holds as long as the link does: it is known after a probe on the
+    // open port until the port is reopened (a new session), the model code
+    // changes (the bootloader and back) or a new connection starts
+    // (ForgetLayout, called whenever the port is opened for a detector).
+    bool LayoutKnown() const;
+    void ForgetLayout() { layout_probed = false; }
     // The writes of a parameter save (full = false) or of a whole parameter
     // set (full = true) to a first-protocol detector, scoped by model family
     // and logged-in account. False at the first failed write.

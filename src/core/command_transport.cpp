@@ -244,6 +244,14 @@ void Command::SettleLine(int quiet_ms, qint64 budget_ms)
 quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
                                 quint16 reply_address, quint16 request_count)
 {
+    // The result that ends the exchange is kept for the message that may
+    // follow it (last_result).
+    struct Outcome
+    {
+        quint16 &kept;
+        quint16 set(quint16 result) { return kept = result; }
+    } outcome{last_result};
+
     CreateCRC(tx_buffer, frame_length);
     frame_length += 2;
     const quint8 request_function = tx_buffer[1];
@@ -253,7 +261,7 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
         link_session_lost = false;
     // A job whose session has ended sends nothing more.
     if (JobSessionEnded())
-        return kResultSessionLost;
+        return outcome.set(kResultSessionLost);
 
     if (profile.preSend == LinkProfile::PreSendOnce)
         SendPreSend(profile);
@@ -292,7 +300,7 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
             ++link_session;
             result = kResultWriteTimeout;
             if (JobSessionEnded())
-                return kResultSessionLost;
+                return outcome.set(kResultSessionLost);
             continue;
         }
         if (job_depth > 0 && !job_session_known) {
@@ -350,8 +358,8 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
             // those replies are dropped here, not taken for the next request's.
             if (attempt > 0)
                 settle(attempt);
-            return result;
+            return outcome.set(result);
         }
     }
-    return result;
+    return outcome.set(result);
 }

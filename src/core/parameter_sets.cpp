@@ -431,12 +431,23 @@ void Command::ReadAllProtocol0()
     }
 }
 
+bool Command::LayoutKnown() const
+{
+    return port_connected != 0 && port.isOpen() && layout_probed && layout_session == link_session
+        && layout_code == device_code;
+}
+
 void Command::Read_Param_All()
 {
-    const quint16 probe = Transmit_command(Read4, DevicePage, RegProtocolProbe, 1);
+    const bool known = LayoutKnown();
+    const quint16 probe = known ? ResultOk : Transmit_command(Read4, DevicePage, RegProtocolProbe, 1);
     Transmit_command(Read3, DevicePage, RegDeviceLanguage, 1);
-    if (port_connected != 0)
+    if (port_connected != 0 && !known) {
         protocol_version = succeeded(probe) ? 1 : 0;
+        layout_probed = true;
+        layout_session = link_session;
+        layout_code = device_code;
+    }
 
     if (protocol_version == 1)
         Read_Param_Protocol_2(0, false);

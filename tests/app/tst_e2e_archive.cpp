@@ -449,7 +449,8 @@ void tst_e2e_archive::cancel_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("report");    // a report file is left
-    QTest::newRow("download") << "Выполнение процесса..." << "Ошибка скачивания" << QStringList() << false;
+    // Stopped by the operator, not failed.
+    QTest::newRow("download") << "Выполнение процесса..." << "Скачивание отменено" << QStringList() << false;
     QTest::newRow("export") << "Выполнение процесса компоновки" << "Отчёт не сохранён"
                             << QStringList{"Экспорт прерван: в отчёте только часть записей"} << true;
 }

@@ -50,6 +50,8 @@ void tst_e2e_config_file::saveRefuseLoad()
         QVERIFY2(!answers.titles().contains("Ошибка"), qPrintable(answers.texts().join('\n')));
     }
     QCOMPARE(QFileInfo(saved).size(), qint64(3764));
+    // The status bar names the file it went to.
+    QCOMPARE(w.status(), QStringLiteral("Конфигурация сохранена в файл %1").arg(QDir::toNativeSeparators(saved)));
     QCOMPARE(file_config_out, saved);
     QCOMPARE(QDir(dir), QDir(w.folder->path()));
 

@@ -86,6 +86,8 @@ void tst_e2e_firmware::bleFirmwareMode()
         ModalAnswerer answers;
         w.button("pushButtonBootloader_Ble")->click();
         QCOMPARE(answers.count(), 0);
+        // The detector took it: the status bar says what was done.
+        QCOMPARE(w.status(), QStringLiteral("Модуль BLE переведён в режим прошивки"));
         QVERIFY(!w.child<QCheckBox>("checkBoxAutoupdate")->isChecked());
         QVERIFY(w.sim->requestDump());
         QCOMPARE(w.sim->dump().counter("ble-firmware-mode"), 1);
@@ -97,7 +99,9 @@ void tst_e2e_firmware::bleFirmwareMode()
     ModalAnswerer answers;
     w.button("pushButtonBootloader_Ble")->click();
     QCOMPARE(answers.titles(), QStringList{"Ошибка"});
-    QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
+    QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными\n"
+                                          "Прибор отказался выполнить запрос (ответ-исключение Modbus, код 2)."});
+    QCOMPARE(w.status(), QStringLiteral("Ошибка обмена данными"));
 }
 
 // Pictures of the transfer's progress dialog with the time left, for a person

@@ -15,8 +15,11 @@
 #include "widget_lookup.h"
 #include "wire_requests.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +39,36 @@ QVector<WireRequest> oneRefresh(const QVector<WireRequest> &sent, int from)
     const int end = indexOf(sent, T(3, Dev, 0x0700, 1), from);
     return end < 0 ? sent.mid(from) : sent.mid(from, end - from + 1);
 }
+
+// Counts the attempts the link log reports and those made while the window
+// showed the busy cursor.
+struct CursorAtAttempts
+{
+    static inline int attempts = 0;
+    static inline int busy = 0;
+    static inline QtMessageHandler previous = nullptr;
+
+    CursorAtAttempts()
+    {
+        attempts = busy = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("ivra.link.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (context.category && QLatin1String(context.category) == QLatin1String("ivra.link")) {
+                ++attempts;
+                const QCursor *cursor = QApplication::overrideCursor();
+                if (cursor && cursor->shape() == Qt::WaitCursor)
+                    ++busy;
+                return;
+            }
+            previous(type, context, text);
+        });
+    }
+    ~CursorAtAttempts()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("ivra.link.debug=false"));
+    }
+};
 
 } // namespace
 
@@ -210,6 +243,61 @@ private slots:
         const qint64 later = t.elapsed();
         QVERIFY2(first < 60 && later < 60,
                  qPrintable(QStringLiteral("refreshes long after the previous one took %1 and %2 ms").arg(first).arg(later)));
+    }
+
+    // A rebuild while the link stays up (another language here) does not ask
+    // the layout again: a first-protocol detector would leave the probe
+    // unanswered for ten reply timeouts, five seconds on a 404 with the
+    // window frozen. It reads the model's blocks as after a connection and
+    // refreshes the first tab, with the busy cursor up throughout. A new
+    // connection probes again.
+    void languageSwitchKeepsTheLayout_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("404 p0") << 404 << 0 << 4;
+        QTest::newRow("405 p1") << 405 << 1 << 4;
+        QTest::newRow("420 p1") << 420 << 1 << 6;
+    }
+
+    void languageSwitchKeepsTheLayout()
+    {
+        QFETCH(int, code);
+        QFETCH(int, layout);
+        QFETCH(int, channels);
+        connectTo(code, layout);
+        const int mark = sent().size();
+
+        QElapsedTimer t;
+        qint64 elapsed = 0;
+        {
+            CursorAtAttempts cursor;
+            t.start();
+            child<QRadioButton>(window.get(), "radioButtonLanguageEn")->click();
+            elapsed = t.elapsed();
+            QVERIFY(CursorAtAttempts::attempts > 0);
+            QCOMPARE(CursorAtAttempts::busy, CursorAtAttempts::attempts);
+        }
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(cmd->protocol_version), layout);
+        QCOMPARE(toStrings(sent().mid(mark)),
+                 toStrings(expected::rebuildRead(code, layout, channels)
+                           + expected::refresh(code, layout, channels, 0, false, expected::extraReads(*cmd))));
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Data transferred successfully"));
+        if (code == 404 && layout == 0)
+            QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("the language switch took %1 ms").arg(elapsed)));
+
+        // Disconnect, connect again: the new connection asks the layout.
+        MenuConnect how;
+        how.port = sim->portPath();
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->port_connected), 0);
+        const int again = sent().size();
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->device_code), code);
+        QCOMPARE(int(cmd->protocol_version), layout);
+        QVERIFY(indexOf(sent(), T(4, Dev, 0x0999, 1), again) >= 0);
     }
 
     void autoRunsOnTheFirstTabOnly()

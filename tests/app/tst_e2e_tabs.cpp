@@ -86,23 +86,20 @@ private slots:
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("channels");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("model"); // the model image in use, as the title and status bar name it
         const QString m1 = QStringLiteral(" , устройство Ivra M1");
         const QString m4 = QStringLiteral(" , устройство Ivra M4");
         const QString m4p = QStringLiteral(" , устройство Ivra M4Plus");
-        const QString c1 = QStringLiteral("Успешное подключение Ivra M1");
-        const QString c4 = QStringLiteral("Успешное подключение Ivra M4");
-        const QString c4p = QStringLiteral("Успешное подключение Ivra M4Plus");
-        QTest::newRow("M1 v0.01") << "IVRA M1 v0.01" << 411 << 0 << 1 << m1 << c1;
-        QTest::newRow("M4 v0.01") << "IVRA M4 v0.01" << 404 << 0 << 4 << m4 << c4;
-        QTest::newRow("M4 Plus(4) v0.01") << "IVRA M4 Plus(4) v0.01" << 421 << 0 << 4 << m4p << c4p;
-        QTest::newRow("M4 Plus v0.01") << "IVRA M4 Plus v0.01" << 420 << 0 << 6 << m4p << c4p;
-        QTest::newRow("M1 v0.02") << "IVRA M1 v0.02" << 412 << 1 << 1 << m1 << c1;
-        QTest::newRow("M4 v0.02") << "IVRA M4 v0.02" << 404 << 1 << 4 << m4 << c4;
-        QTest::newRow("M4 Plus(4) v0.02") << "IVRA M4 Plus(4) v0.02" << 421 << 1 << 4 << m4p << c4p;
-        QTest::newRow("M4 Plus v0.02") << "IVRA M4 Plus v0.02" << 420 << 1 << 6 << m4p << c4p;
+        QTest::newRow("M1 v0.01") << "IVRA M1 v0.01" << 411 << 0 << 1 << m1 << "M1 (411)";
+        QTest::newRow("M4 v0.01") << "IVRA M4 v0.01" << 404 << 0 << 4 << m4 << "M4 (404)";
+        QTest::newRow("M4 Plus(4) v0.01") << "IVRA M4 Plus(4) v0.01" << 421 << 0 << 4 << m4p << "M4 Plus (421)";
+        QTest::newRow("M4 Plus v0.01") << "IVRA M4 Plus v0.01" << 420 << 0 << 6 << m4p << "M4 Plus (420)";
+        QTest::newRow("M1 v0.02") << "IVRA M1 v0.02" << 412 << 1 << 1 << m1 << "M1 (412)";
+        QTest::newRow("M4 v0.02") << "IVRA M4 v0.02" << 404 << 1 << 4 << m4 << "M4 (404)";
+        QTest::newRow("M4 Plus(4) v0.02") << "IVRA M4 Plus(4) v0.02" << 421 << 1 << 4 << m4p << "M4 Plus (421)";
+        QTest::newRow("M4 Plus v0.02") << "IVRA M4 Plus v0.02" << 420 << 1 << 6 << m4p << "M4 Plus (420)";
         // The M5 Plus has no look of its own: its pages exist, the tabs stay hidden.
-        QTest::newRow("M5 Plus v0.02") << "IVRA M5 Plus v0.02" << 430 << 1 << 10 << QString() << QString();
+        QTest::newRow("M5 Plus v0.02") << "IVRA M5 Plus v0.02" << 430 << 1 << 10 << QString() << "M5 Plus (430)";
     }
 
     void offlineModel()
@@ -112,7 +109,7 @@ private slots:
         QFETCH(int, layout);
         QFETCH(int, channels);
         QFETCH(QString, suffix);
-        QFETCH(QString, status);
+        QFETCH(QString, model);
 
         MenuConnect how;
         how.account = QStringLiteral("Quorl");
@@ -127,8 +124,10 @@ private slots:
         QCOMPARE(int(cmd->port_connected), 0);
         QVERIFY(!cmd->port.isOpen());
 
-        QCOMPARE(window->windowTitle(), Title + suffix);
-        QCOMPARE(window->statusBar()->currentMessage(), status);
+        // Offline work says so, with the model image in use; it claims no
+        // connection.
+        QCOMPARE(window->windowTitle(), Title + suffix + QStringLiteral(" — автономный режим: ") + model);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Автономный режим: ") + model);
         QCOMPARE(tabs()->isVisible(), !suffix.isEmpty());
 
         // Fresh pages for the model's channels.
@@ -161,6 +160,40 @@ private slots:
             QCOMPARE(int(cmd->protocol_version), layout);
             QVERIFY(!cmd->port.isOpen());
         }
+    }
+
+    // Offline edits live in the device image only. Opening the connection
+    // dialog again first asks; "Нет" (or Escape) keeps the offline work and
+    // its edits as they are, "Да" goes on to the dialog.
+    void reopeningTheConnectionAsksBeforeDroppingOfflineEdits()
+    {
+        MenuConnect how;
+        how.account = QStringLiteral("Quorl");
+        how.password = QStringLiteral("5038");
+        how.offlineModel = QStringLiteral("IVRA M4 Plus v0.02");
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->device_code), 420);
+        cmd->p1.channel[2].alarm_threshold_1 = 1234; // an offline edit
+        const QString title = window->windowTitle();
+
+        how.keepOfflineImage = true;
+        MenuConnectResult r = connectThroughMenu(window.get(), how);
+        QCOMPARE(r.dialogs, QStringList());
+        QCOMPARE(r.titles, QStringList{QStringLiteral("Автономный режим")});
+        QVERIFY2(r.texts.value(0).contains(QStringLiteral("M4 Plus (420)")), qPrintable(r.texts.value(0)));
+        QCOMPARE(int(cmd->device_code), 420);
+        QCOMPARE(int(cmd->protocol_version), 1);
+        QCOMPARE(int(cmd->p1.channel[2].alarm_threshold_1), 1234);
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(tabs()->isVisible());
+
+        how.keepOfflineImage = false;
+        how.offlineModel = QStringLiteral("IVRA M4 v0.01");
+        r = connectThroughMenu(window.get(), how);
+        QCOMPARE(r.titles, QStringList{QStringLiteral("Автономный режим")});
+        QCOMPARE(r.dialogs, QStringList({QStringLiteral("Connect_com_port"), QStringLiteral("QInputDialog")}));
+        QCOMPARE(int(cmd->device_code), 404);
+        QCOMPARE(int(cmd->protocol_version), 0);
     }
 };
 

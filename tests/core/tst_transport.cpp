@@ -326,6 +326,63 @@ private slots:
         QVERIFY(cmd->decode_calls.isEmpty());
     }
 
+    // What went wrong, as the technician reads it after "Ошибка обмена
+    // данными": the engine keeps the result of the exchange, and the core
+    // words it from the result bits.
+    void failureReasonOnTheWire_data()
+    {
+        QTest::addColumn<QString>("detector");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("answers") << "good" << 2 << QString();
+        QTest::newRow("silent: the cable") << "silent" << 32
+                                           << "Прибор не отвечает: проверьте кабель и что прибор включён.";
+        QTest::newRow("corrupt reply") << "corrupt" << 256
+                                       << "Ответ прибора искажён: помехи на линии или плохой контакт в кабеле.";
+        QTest::newRow("refused, code 2") << "exception 2" << 64
+                                         << "Прибор отказался выполнить запрос (ответ-исключение Modbus, код 2).";
+        QTest::newRow("refused, code 3") << "exception 3" << 128
+                                         << "Прибор отказался выполнить запрос (ответ-исключение Modbus, код 3).";
+        QTest::newRow("refused, busy") << "exception 6" << 512
+                                       << "Прибор отказался выполнить запрос (ответ-исключение Modbus).";
+        QTest::newRow("another function") << "other function" << 1 << "Ответ прибора не соответствует запросу.";
+    }
+
+    void failureReasonOnTheWire()
+    {
+        QFETCH(QString, detector);
+        QFETCH(int, result);
+        QFETCH(QString, reason);
+        respond([detector](const QByteArray &request) -> QByteArray {
+            if (detector == QLatin1String("silent"))
+                return kNoReply;
+            if (detector == QLatin1String("corrupt"))
+                return QByteArray::fromHex("ff0302000a0000");
+            if (detector.startsWith(QLatin1String("exception")))
+                return exceptionReply(request, detector.section(' ', 1).toInt());
+            if (detector == QLatin1String("other function"))
+                return PtyPeer::withCrc(QByteArray::fromHex("ff0402000a"));
+            return PtyPeer::withCrc(QByteArray::fromHex("ff0302000a"));
+        });
+        cmd->transmit_attempts = 2;
+        QCOMPARE(int(cmd->Transmit_command(3, 0, 0x0100, 1)), result);
+        QCOMPARE(int(cmd->last_result), result);
+        QCOMPARE(Command::ExchangeFailureReason(cmd->last_result), reason);
+    }
+
+    // Several results ORed (a job's): each reason once, one a line; a lost
+    // session first.
+    void failureReasonsOfSeveralResults()
+    {
+        const quint16 orred = Link::ResultNoReply | Link::ResultBadReply | Link::ResultNoReply | Link::ResultSessionLost;
+        const QStringList lines = Command::ExchangeFailureReason(orred).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), Command::SessionLostText());
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("Ответ прибора искажён")));
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("Прибор не отвечает")));
+        QVERIFY(Command::ExchangeFailureReason(Link::ResultOk).isEmpty());
+    }
+
     void replyCutByAGapIsRetried()
     {
         std::atomic<int> served{0};

@@ -65,6 +65,13 @@ QVector<WireRequest> fullRead(int code, int layout, int channels)
     return r;
 }
 
+QVector<WireRequest> rebuildRead(int code, int layout, int channels)
+{
+    QVector<WireRequest> r = fullRead(code, layout, channels);
+    r.removeFirst();
+    return r;
+}
+
 QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,
                              const QVector<bool> &extra)
 {

@@ -52,7 +52,14 @@ MenuConnectResult connectThroughMenu(QWidget *mainWindow, const MenuConnect &how
     auto state = std::make_shared<Answering>();
 
     ModalAnswerer answers([&how, &result, state](QWidget *dialog) {
-        if (qobject_cast<QMessageBox *>(dialog)) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            QAbstractButton *yes = box->button(QMessageBox::Yes);
+            QAbstractButton *no = box->button(QMessageBox::No);
+            if (yes && no) {
+                // A question: accepting would not say which answer.
+                (how.keepOfflineImage ? no : yes)->click();
+                return;
+            }
             ModalAnswerer::defaultAnswer(dialog);
             return;
         }

@@ -23,6 +23,9 @@ struct MenuConnect
     QString password;     // typed into "Пароль:"
     QString port;         // typed into cb_Com before "Connect"
     QString offlineModel; // when set: "Выход" and this name in the offline choice
+    // Asked whether to leave offline work on an image (a question with
+    // "Да"/"Нет"): "Нет" when set, else "Да".
+    bool keepOfflineImage = false;
 };
 
 struct MenuConnectResult

@@ -13,6 +13,8 @@
 // speak raw frames.
 #pragma once
 
+#include <csignal>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -75,6 +77,10 @@ public:
     SimRegisterDump dump() const;           // the dump file as it is now
     QVector<SimLogEntry> log() const;       // the log file as it is now
     void toggleExposure();                  // SIGUSR2
+    // A detector that falls silent with its line still there (a cable cut
+    // behind the adapter): SIGSTOP; resume() (SIGCONT) brings it back.
+    bool freeze() { return signal(SIGSTOP); }
+    bool resume() { return signal(SIGCONT); }
 
     static QString program();  // path of the built simulator
 

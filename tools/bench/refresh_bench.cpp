@@ -7,11 +7,17 @@
 // ticks start one period apart, as the timer and a technician start them.
 // A second table gives the connect time (from the "Connect" click until the
 // rebuilt window is back) and, while "Авто" runs in the event loop, the
-// ticks' spacing and the longest time the event loop was blocked.
+// ticks' spacing and the longest time the event loop was blocked. A third
+// table gives, per model, the longest freeze of the window (the longest time
+// its event loop did not run) during each action a technician takes: the
+// connection through the menu, a language switch, a change of tab (1, 2 and
+// 3), the archive tab, "Сохранить параметры" and the confirmation of a zero
+// calibration.
 //
 //   ivra-refresh-bench [refreshes-per-case, default 5] ["404 p0" ...]
 #include "mainwindow.h"
 
+#include "calibration.h"
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QThread>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -231,6 +239,74 @@ LoopFigures runAuto(SimProcess &sim, QCheckBox *autoBox)
     return f;
 }
 
+// Runs `action` from the event loop and returns the longest time the loop
+// did not run meanwhile: a zero-interval timer notes every gap between its
+// runs. Modal dialogs of the action run loops of their own, in which the
+// timer goes on, so only the blocking parts count.
+template <typename F>
+double longestFreeze(F action)
+{
+    QElapsedTimer sinceLast;
+    double longest = 0;
+    bool done = false;
+    QTimer idle;
+    idle.setInterval(0);
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        longest = qMax(longest, sinceLast.nsecsElapsed() / 1e6);
+        sinceLast.start();
+    });
+    sinceLast.start();
+    idle.start();
+    QTimer::singleShot(0, [&] {
+        action();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents(); // the tick that follows the action's end
+    idle.stop();
+    return qMax(longest, sinceLast.nsecsElapsed() / 1e6);
+}
+
+struct FreezeFigures
+{
+    double connect = 0;
+    double language = 0;
+    double tab = 0;
+    double archiveTab = 0;
+    double save = 0;
+    double confirm = 0;
+};
+
+// The actions after the connection, in the order a technician might take them.
+void measureFreezes(MainWindow *window, FreezeFigures &f)
+{
+    const auto find = [window](const char *name) { return window->findChild<QWidget *>(QLatin1String(name)); };
+    auto *tabs = static_cast<QTabWidget *>(find("tabWidget"));
+    auto *english = static_cast<QRadioButton *>(find("radioButtonLanguageEn"));
+    auto *russian = static_cast<QRadioButton *>(find("radioButtonLanguageRus"));
+    f.language = qMax(longestFreeze([english] { english->click(); }), longestFreeze([russian] { russian->click(); }));
+    for (int tab : {1, 3, 2})
+        f.tab = qMax(f.tab, longestFreeze([tabs, tab] { tabs->setCurrentIndex(tab); }));
+    // Zero calibration of channel 0 on the calibration tab (2, shown now):
+    // the first press asks for zero gas, the second confirms.
+    QWidget *page = calibration;
+    if (auto *tick = page ? page->findChild<QCheckBox *>(QStringLiteral("checkBox")) : nullptr)
+        tick->setChecked(true);
+    if (auto *zero = page ? page->findChild<QPushButton *>(QStringLiteral("ButtoncalibrateZero")) : nullptr) {
+        zero->click();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 1200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        f.confirm = longestFreeze([zero] { zero->click(); });
+    }
+    f.archiveTab = longestFreeze([tabs] { tabs->setCurrentIndex(4); });
+    f.tab = qMax(f.tab, longestFreeze([tabs] { tabs->setCurrentIndex(0); }));
+    auto *save = static_cast<QPushButton *>(find("pushButton_Save_Param"));
+    f.save = longestFreeze([save] { save->click(); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -272,6 +348,7 @@ int main(int argc, char **argv)
                           {430, 1, false}, {999, -1, false}};
     int status = 0;
     QStringList connectRows;
+    QStringList freezeRows;
     for (const Case &c : cases) {
         const QString name = c.layout >= 0 ? QStringLiteral("%1 p%2").arg(c.code).arg(c.layout)
                                            : QString::number(c.code);
@@ -292,7 +369,9 @@ int main(int argc, char **argv)
         MainWindow_ptr = window.get();
         window->show();
 
-        const ConnectFigures connected = connectTo(window.get(), *cmd, sim.portPath());
+        ConnectFigures connected;
+        FreezeFigures freezes;
+        freezes.connect = longestFreeze([&] { connected = connectTo(window.get(), *cmd, sim.portPath()); });
         if (cmd->device_code != c.code || (c.layout >= 0 && cmd->protocol_version != c.layout)) {
             std::fprintf(stderr, "connection to %d p%d failed\n", c.code, c.layout);
             return 1;
@@ -322,6 +401,16 @@ int main(int argc, char **argv)
                               .arg(loop.retries, 8);
             if (!manual.ok || !tick.ok)
                 status = 1;
+
+            measureFreezes(window.get(), freezes);
+            freezeRows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                              .arg(name, -10)
+                              .arg(freezes.connect, 8, 'f', 0)
+                              .arg(freezes.language, 9, 'f', 0)
+                              .arg(freezes.tab, 8, 'f', 0)
+                              .arg(freezes.archiveTab, 8, 'f', 0)
+                              .arg(freezes.save, 8, 'f', 0)
+                              .arg(freezes.confirm, 8, 'f', 0);
         }
         connectRows << connectRow;
 
@@ -343,6 +432,17 @@ int main(int argc, char **argv)
                .arg("period", 7)
                .arg("retries", 8);
     for (const QString &r : connectRows)
+        out << r << "\n";
+    out << "\nlongest freeze of the window, ms\n"
+        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+               .arg("case", -10)
+               .arg("connect", 8)
+               .arg("language", 9)
+               .arg("tab", 8)
+               .arg("archive", 8)
+               .arg("save", 8)
+               .arg("confirm", 8);
+    for (const QString &r : freezeRows)
         out << r << "\n";
     SetSettingsFolder(QString());
     return status;
