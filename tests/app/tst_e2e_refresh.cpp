@@ -284,7 +284,9 @@ private slots:
         QCOMPARE(toStrings(sent().mid(mark)),
                  toStrings(expected::rebuildRead(code, layout, channels)
                            + expected::refresh(code, layout, channels, 0, false, expected::extraReads(*cmd))));
-        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Data transferred successfully"));
+        // The rebuild ends with the look's message, not with the busy text.
+        QVERIFY2(window->statusBar()->currentMessage().startsWith(QStringLiteral("Connected to Ivra M4")),
+                 qPrintable(window->statusBar()->currentMessage()));
         if (code == 404 && layout == 0)
             QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("the language switch took %1 ms").arg(elapsed)));
 
