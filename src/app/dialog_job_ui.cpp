@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "mainwindow.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -68,13 +69,25 @@ bool DialogJobUi::cancelled() const
     return progress_dialog ? progress_dialog->wasCanceled() : m_cancelled;
 }
 
+namespace {
+// A box that waits for the operator shows the ordinary pointer, also when
+// it comes up in the middle of work that shows the busy cursor.
+struct ArrowWhileAsking
+{
+    ArrowWhileAsking() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowWhileAsking() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
 void DialogJobUi::showError(const QString &title, const QString &text)
 {
+    ArrowWhileAsking arrow;
     QMessageBox::critical(parentWidget(), title, text);
 }
 
 bool DialogJobUi::ask(const QString &title, const QString &question)
 {
+    ArrowWhileAsking arrow;
     return QMessageBox::question(parentWidget(), title, question, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }

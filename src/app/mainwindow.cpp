@@ -323,7 +323,7 @@ QString MainWindow::ApplyLook(ModelLook look)
     // Offline work on the image of a model says so, with the model: nothing
     // the window shows or saves goes to a detector.
     const Command &cmd = Command::instance();
-    if (cmd.port_connected == 0 && cmd.device_code != 0 && cmd.device_code != models::BootloaderCode) {
+    if (WorkingOffline()) {
         const QString model = models::displayName(cmd.device_code);
         suffix += tr(" — автономный режим: %1").arg(model);
         status = tr("Автономный режим: %1").arg(model);
@@ -351,6 +351,13 @@ QString MainWindow::ApplyLook(ModelLook look)
     }
 
     return status;
+}
+
+bool MainWindow::WorkingOffline() const
+{
+    const Command &cmd = Command::instance();
+    const DeviceModel *model = models::find(cmd.device_code);
+    return cmd.port_connected == 0 && model && model->detector;
 }
 
 void MainWindow::ShowDeviceLanguage()
@@ -666,7 +673,7 @@ void MainWindow::on_action_connect_triggered()
     }
     // The offline image lives in the device image only: a connection or
     // another offline model replaces it. Ask before the dialog can.
-    if (cmd.port_connected == 0 && cmd.device_code != 0 && cmd.device_code != models::BootloaderCode
+    if (WorkingOffline()
         && !AskBeforeDestroying(this, tr("Автономный режим"),
                                 tr("Завершить автономную работу с образом %1?\n"
                                    "Изменения образа, не сохранённые в файл конфигурации, будут потеряны.")
@@ -969,5 +976,6 @@ void MainWindow::on_pushButton_TurnOffDevice_clicked()
     // The bootloader has its own switch-off register. The result is not
     // examined: the next refresh finds the link lost.
     const bool bootloader = Command::instance().device_code == models::BootloaderCode;
+    BusyCursor busy;
     T(FnWriteRegisters, DevicePage, bootloader ? RegBootloaderSwitchOff : RegSwitchOff, 1);
 }

@@ -98,6 +98,9 @@ private:
     // table); returns the status message that announces the connection
     // (empty for no device).
     QString ApplyLook(ModelLook look);
+    // No detector is connected, and the window works on the device image of
+    // a model chosen for offline work.
+    bool WorkingOffline() const;
     // Tabs and buttons the logged-in account may use.
     void ApplyAccount();
     // Replaces the hosted pages with fresh ones; the old pages are released

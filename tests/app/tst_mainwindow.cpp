@@ -1,6 +1,7 @@
 // The main window: fixed form, start-up look, model table, application
 // language and its persistence through the settings file.
 #include "mainwindow.h"
+#include "device_models.h"
 
 #include "command.h"
 #include "full_disk.h"
@@ -193,7 +194,8 @@ private slots:
         auto *english = child<QRadioButton>(w.get(), "radioButtonLanguageEn_2");
         english->click();
         QCOMPARE(title, QStringLiteral("Ошибка"));
-        QCOMPARE(text, QStringLiteral("Ошибка обмена данными"));
+        QCOMPARE(text, QStringLiteral("Ошибка обмена данными\n"
+                                      "Прибор отказался выполнить запрос (ответ-исключение Modbus, код 2)."));
         QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Ошибка обмена данными"));
         QVERIFY(english->isChecked());
         QCOMPARE(int(detector.cmd.p1.trailer.device_language), 1);
@@ -336,7 +338,14 @@ private slots:
 
         w->Update_Tab();
         const bool noDevice = titleSuffix == QLatin1String("-");
-        QCOMPARE(w->windowTitle(), QStringLiteral("Ivra Configuration v1.15") + (noDevice ? QString() : titleSuffix));
+        // Without a connection the window works on the model's image
+        // offline, and says so (the bootloader and an unknown code are no
+        // detector image).
+        const QString offline = known && code != 999
+            ? QStringLiteral(" — автономный режим: ") + models::displayName(quint16(code))
+            : QString();
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("Ivra Configuration v1.15") + (noDevice ? QString() : titleSuffix) + offline);
         const bool bootloader = code == 999;
         QCOMPARE(child(w.get(), "tabWidget")->isVisible(), !noDevice && !bootloader);
         QCOMPARE(child(w.get(), "pushButtonBootloader")->isVisible(), !noDevice);
@@ -345,7 +354,7 @@ private slots:
         QCOMPARE(child(w.get(), "checkBoxAutoupdate")->isVisible(), !noDevice && !bootloader);
         QCOMPARE(child(w.get(), "pushButtonBootloader_Ble")->isVisible(), bleAndDeviceLanguage);
         QCOMPARE(child(w.get(), "groupBoxLanguage_2")->isVisible(), bleAndDeviceLanguage);
-        QCOMPARE(w->statusBar()->currentMessage().isEmpty(), noDevice);
+        QCOMPARE(w->statusBar()->currentMessage().isEmpty(), noDevice && offline.isEmpty());
 
         // Losing the device returns the window to its start-up look.
         w->Update_Dev(0);

@@ -106,8 +106,12 @@ Figures measure(SimProcess &sim, int code, int count, F refresh)
         t.start();
         refresh();
         times << t.nsecsElapsed() / 1e6;
-        if (MainWindow_ptr->statusBar()->currentMessage() != QStringLiteral("Успешная передача данных"))
+        if (MainWindow_ptr->statusBar()->currentMessage() != QStringLiteral("Успешная передача данных")) {
+            if (f.ok)
+                std::fprintf(stderr, "refresh ended with \"%s\"\n",
+                             qPrintable(MainWindow_ptr->statusBar()->currentMessage()));
             f.ok = false;
+        }
     }
     f.medianMs = median(times);
     f.minMs = *std::min_element(times.begin(), times.end());
@@ -285,7 +289,10 @@ void measureFreezes(MainWindow *window, FreezeFigures &f)
     auto *tabs = static_cast<QTabWidget *>(find("tabWidget"));
     auto *english = static_cast<QRadioButton *>(find("radioButtonLanguageEn"));
     auto *russian = static_cast<QRadioButton *>(find("radioButtonLanguageRus"));
-    f.language = qMax(longestFreeze([english] { english->click(); }), longestFreeze([russian] { russian->click(); }));
+    // To English and back, one after the other.
+    const double toEnglish = longestFreeze([english] { english->click(); });
+    const double toRussian = longestFreeze([russian] { russian->click(); });
+    f.language = qMax(toEnglish, toRussian);
     for (int tab : {1, 3, 2})
         f.tab = qMax(f.tab, longestFreeze([tabs, tab] { tabs->setCurrentIndex(tab); }));
     // Zero calibration of channel 0 on the calibration tab (2, shown now):
