@@ -1,5 +1,6 @@
 #include "page_commands.h"
 
+#include "command.h"
 #include "globals.h"
 #include "mainwindow.h"
 
@@ -35,7 +36,12 @@ bool finish(QWidget *page, bool ok)
     const QString text = QCoreApplication::translate("PageCommands", "Ошибка обмена данными");
     if (status)
         status->showMessage(text);
-    QMessageBox::warning(page, QCoreApplication::translate("PageCommands", "Ошибка"), text, QMessageBox::Ok);
+    // The box says why: the detector refused, does not answer, or garbled
+    // its reply.
+    const Command *command = Command::installed();
+    const QString reason = command ? Command::ExchangeFailureReason(command->last_result) : QString();
+    QMessageBox::warning(page, QCoreApplication::translate("PageCommands", "Ошибка"),
+                         reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, QMessageBox::Ok);
     return false;
 }
 

@@ -374,9 +374,9 @@ public:
     void ReadAllProtocol0();
     // Full read of every rebuild: the layout probe and the menu language,
     // then (while connected) protocol_version from the probe, then the full
-    // read of that layout. The probe is sent only while the layout of the
-    // connected detector is not known (LayoutKnown): a rebuild for another
-    // language or account on the same link reads the blocks without it.
+    // read of that layout. Once the connected detector has been read whole
+    // (LayoutKnown), a rebuild for another language or account on the same
+    // link reads only the menu language: no probe, no blocks.
     void Read_Param_All();
 
     // --- Register layout of the connected detector ---------------------------

@@ -439,10 +439,18 @@ bool Command::LayoutKnown() const
 
 void Command::Read_Param_All()
 {
-    const bool known = LayoutKnown();
-    const quint16 probe = known ? ResultOk : Transmit_command(Read4, DevicePage, RegProtocolProbe, 1);
+    // A rebuild on a link whose detector was read whole at its connection
+    // (another language or account) keeps that image: the layout and the
+    // settings cannot have changed behind the link without a new session or
+    // model code, and the refresh that follows the rebuild reads the live
+    // values. Only the menu language is asked again.
+    if (LayoutKnown()) {
+        Transmit_command(Read3, DevicePage, RegDeviceLanguage, 1);
+        return;
+    }
+    const quint16 probe = Transmit_command(Read4, DevicePage, RegProtocolProbe, 1);
     Transmit_command(Read3, DevicePage, RegDeviceLanguage, 1);
-    if (port_connected != 0 && !known) {
+    if (port_connected != 0) {
         protocol_version = succeeded(probe) ? 1 : 0;
         layout_probed = true;
         layout_session = link_session;

@@ -807,7 +807,7 @@ private slots:
                 QCOMPARE(child<QLineEdit>(&page, "lineEditSensorName")->text(), QString("NEW"));
             } else {
                 QCOMPARE(answers.titles(), QStringList{"Ошибка"});
-                QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
+                QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными\nПрибор отказался выполнить запрос (ответ-исключение Modbus, код 2)."});
                 // Nothing is rolled back.
                 QCOMPARE(QByteArray(cmd.protocol_version ? cmd.p1.channel[1].sensor_name
                                                          : cmd.p0.channel[1].sensor_name, 3),

@@ -306,7 +306,7 @@ private slots:
         else
             child<QPushButton>(devicesettingall_5, "pushButton_TempsensorCalib")->click();
         QCOMPARE(answers.titles(), QStringList{"Ошибка"});
-        QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
+        QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными\nПрибор отказался выполнить запрос (ответ-исключение Modbus, код 2)."});
         QCOMPARE(w.status(), QString("Ошибка обмена данными"));
     }
 

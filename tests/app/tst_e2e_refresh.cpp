@@ -248,9 +248,9 @@ private slots:
     // A rebuild while the link stays up (another language here) does not ask
     // the layout again: a first-protocol detector would leave the probe
     // unanswered for ten reply timeouts, five seconds on a 404 with the
-    // window frozen. It reads the model's blocks as after a connection and
-    // refreshes the first tab, with the busy cursor up throughout. A new
-    // connection probes again.
+    // window frozen. Nor does it read again the image read at the
+    // connection: the detector language, then the refresh of the first tab,
+    // with the busy cursor up throughout. A new connection probes again.
     void languageSwitchKeepsTheLayout_data()
     {
         QTest::addColumn<int>("code");
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(int(cmd->protocol_version), layout);
         QCOMPARE(toStrings(sent().mid(mark)),
-                 toStrings(expected::rebuildRead(code, layout, channels)
+                 toStrings(expected::rebuildRead()
                            + expected::refresh(code, layout, channels, 0, false, expected::extraReads(*cmd))));
         // The rebuild ends with the look's message, not with the busy text.
         QVERIFY2(window->statusBar()->currentMessage().startsWith(QStringLiteral("Connected to Ivra M4")),

@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(answers.count(), 0);
             QCOMPARE(w.status(), QString("Успешная передача данных"));
         } else {
-            QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными"});
+            QCOMPARE(answers.texts(), QStringList{"Ошибка обмена данными\nПрибор отказался выполнить запрос (ответ-исключение Modbus, код 2)."});
             QCOMPARE(w.status(), QString("Ошибка обмена данными"));
         }
     }

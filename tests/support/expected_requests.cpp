@@ -65,11 +65,9 @@ QVector<WireRequest> fullRead(int code, int layout, int channels)
     return r;
 }
 
-QVector<WireRequest> rebuildRead(int code, int layout, int channels)
+QVector<WireRequest> rebuildRead()
 {
-    QVector<WireRequest> r = fullRead(code, layout, channels);
-    r.removeFirst();
-    return r;
+    return {T(3, Dev, 0x0700, 1)};
 }
 
 QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,

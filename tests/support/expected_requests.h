@@ -28,9 +28,9 @@ QVector<WireRequest> readParamP1(int mode, bool inputsOnly, int channels);
 // detector language and the full read.
 QVector<WireRequest> fullRead(int code, int layout, int channels);
 
-// What a rebuild sends on a link whose layout is already known (another
-// language or account): the full read without the layout probe.
-QVector<WireRequest> rebuildRead(int code, int layout, int channels);
+// What a rebuild sends on a link whose detector was read whole at its
+// connection (another language or account): only the detector language.
+QVector<WireRequest> rebuildRead();
 
 // One refresh of `tab`: liveness, clock and blocks by model and layout,
 // detector language. The layout probe belongs to the full read only. `extra` marks the channels whose display format
