@@ -22,6 +22,8 @@ void begin()
             autoRefresh->setChecked(false);
         statusBar()->showMessage(QCoreApplication::translate("PageCommands", "Идет передача данных..."));
     }
+    if (Command *command = Command::installed())
+        command->failed_results = 0;
     QCoreApplication::processEvents();
 }
 
@@ -39,7 +41,9 @@ bool finish(QWidget *page, bool ok)
     // The box says why: the detector refused, does not answer, or garbled
     // its reply.
     const Command *command = Command::installed();
-    const QString reason = command ? Command::ExchangeFailureReason(command->last_result) : QString();
+    const QString reason =
+        command ? Command::ExchangeFailureReason(command->failed_results ? command->failed_results : command->last_result)
+                : QString();
     QMessageBox::warning(page, QCoreApplication::translate("PageCommands", "Ошибка"),
                          reason.isEmpty() ? text : text + QLatin1Char('\n') + reason, QMessageBox::Ok);
     return false;

@@ -140,6 +140,10 @@ public:
     // by a lost session); offline exchanges and requests refused before
     // sending leave it as it was.
     quint16 last_result = Link::ResultOk;
+    // The failed results of such exchanges ORed together since a caller
+    // last cleared it: a command that goes on after a failed write (and ORs
+    // the results) explains its failure from this.
+    quint16 failed_results = 0;
 
     // Why an exchange failed, in the technician's words, to follow
     // "Ошибка обмена данными": the detector does not answer (the cable), its

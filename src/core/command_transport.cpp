@@ -249,8 +249,14 @@ quint16 Command::RunTransaction(const LinkProfile &profile, int frame_length,
     struct Outcome
     {
         quint16 &kept;
-        quint16 set(quint16 result) { return kept = result; }
-    } outcome{last_result};
+        quint16 &failed;
+        quint16 set(quint16 result)
+        {
+            if (result != kResultOk)
+                failed |= result;
+            return kept = result;
+        }
+    } outcome{last_result, failed_results};
 
     CreateCRC(tx_buffer, frame_length);
     frame_length += 2;
