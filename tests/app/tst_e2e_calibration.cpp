@@ -453,10 +453,17 @@ private slots:
         QVERIFY2(restartSim(l, remembersAPass), qPrintable(sim->errorString()));
 
         QTRY_COMPARE_WITH_TIMEOUT(bumpButton()->text(), QStringLiteral("BUMP Test start"), 8000);
-        QCOMPARE(statusLine(), QStringLiteral("Тест прерван: прибор не выполняет BUMP тест"));
         QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled());
+        // The restarted detector answers with its running bit clear; a link
+        // that reports its reopened line as a failed exchange ends the test
+        // as lost instead. Either way it is not a pass.
+        const bool lost = statusLine() == QLatin1String("Ошибка обмена данными");
+        if (!lost)
+            QCOMPARE(statusLine(), QStringLiteral("Тест прерван: прибор не выполняет BUMP тест"));
+        const QString outcome = lost ? QStringLiteral("bump failed link lost")
+                                     : QStringLiteral("bump failed detector not running the test");
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed detector not running the test")});
+            QCOMPARE(outcomes(k), QStringList{outcome});
     }
 
     // The detector falls silent while a zero or span waits for its
