@@ -5,6 +5,8 @@
 // its channel's part when the operator confirms.
 #pragma once
 
+#include "calibration_link.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -56,4 +58,7 @@ private:
     bool updating = false;    // set while the panel redraws
     bool last_done = false;
     bool last_sensor_error = false;
+    // The calibration gas when the procedure was chosen, before the
+    // operator entered a cylinder: what a failed span gives back.
+    Calib::StoredGas gas_before;
 };
