@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -241,6 +242,17 @@ private slots:
                 if (inner->isVisibleTo(page))
                     checkTabs(inner, faults);
             checkPage(page, faults);
+            // The first tab lists every switched-on channel's reading and
+            // calibration date without scrolling.
+            if (i == 0)
+                for (const char *name : {"scrollArea", "scrollArea_2"}) {
+                    auto *list = page->findChild<QScrollArea *>(QLatin1String(name));
+                    if (list && list->verticalScrollBar()->maximum() > 0)
+                        faults << QStringLiteral("%1: %2 of %3 px of channels shown")
+                                      .arg(where(list))
+                                      .arg(list->viewport()->height())
+                                      .arg(list->widget()->height());
+                }
         }
         if (!tabs->isVisible())
             saveShot(w.window.get(), shot);
