@@ -5,13 +5,14 @@
 // and the command column's buttons do not cover each other or the language
 // boxes. Checked offline on models of 1, 4, 6 and 10 channels for the three
 // accounts, in Russian and in English; the small dialogs (connection, login,
-// About) are checked in both languages too.
+// About, a download's progress) are checked in both languages too.
 //
 // With IVRA_SHOTS_DIR set, every tab of every case (and every dialog) is also
 // saved there as a PNG, to be looked at.
 #include "accounts.h"
 #include "authorizationwindow.h"
 #include "connect_com_port.h"
+#include "dialog_job_ui.h"
 #include "main_window_fixture.h"
 #include "program_look.h"
 #include "reference.h"
@@ -19,6 +20,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -290,6 +292,18 @@ private slots:
             saveShot(d.first, QStringLiteral("%1-%2").arg(QLatin1String(d.second), lang));
             d.first->hide();
         }
+        // The progress dialog of an archive download, with its first label
+        // and then the remaining time.
+        DialogJobUi job(w.window.get());
+        job.open(QCoreApplication::translate("ArchiveTransfer", "Выполнение процесса..."),
+                 QCoreApplication::translate("ArchiveTransfer", "Завершить"), 0, 100);
+        job.progress_dialog->show();
+        job.setValue(40);
+        job.setLabel(QCoreApplication::translate("ArchiveTransfer", "Выполнение процесса скачивания,\nосталось %n секунд",
+                                                 nullptr, 12));
+        checkPage(job.progress_dialog, faults);
+        saveShot(job.progress_dialog, QStringLiteral("progress-") + lang);
+        job.close();
         report(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, the first: %2").arg(faults.size()).arg(faults.value(0))));
     }
