@@ -7,10 +7,12 @@
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
+#include "mainwindow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -146,6 +148,15 @@ void ArchiveWindow::UpdateParam()
     ui->dateTimeEditStop->setDateTime(last_time);
 }
 
+void ArchiveWindow::showOutcome(const QString &text)
+{
+    ui->labelStatusSyncArchive->setText(text);
+    // The main window's status bar still shows the refresh that opened this
+    // tab; it must not keep claiming a success after a failed job.
+    if (MainWindow_ptr)
+        MainWindow_ptr->statusBar()->showMessage(text);
+}
+
 void ArchiveWindow::on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime)
 {
     ui->dateTimeEditStop->setMinimumDateTime(dateTime);
@@ -163,7 +174,7 @@ void ArchiveWindow::on_pushButtonSyncArchive_clicked()
     const bool ok = transfer.synchronization_archiv(archive_record_size, serial_number, current_address,
                                                      begin_address);
     file_archive_in = transfer.file_archive_in;
-    ui->labelStatusSyncArchive->setText(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
+    showOutcome(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
 }
 
 QString ArchiveWindow::askReportName(const QString &prefix)
@@ -207,10 +218,10 @@ void ArchiveWindow::on_pushButton_clicked()
     ui->spinBoxBegginAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_start1, 2000000000)));
     ui->spinBoxCurrentAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_stop1, 2000000000)));
     if (!downloaded) {
-        ui->labelStatusSyncArchive->setText(tr("Ошибка скачивания"));
+        showOutcome(tr("Ошибка скачивания"));
         return;
     }
-    ui->labelStatusSyncArchive->setText(tr("Успешное скачивание"));
+    showOutcome(tr("Успешное скачивание"));
 
     const int mode = ExportMode();
     if (mode < 0)
@@ -218,9 +229,9 @@ void ArchiveWindow::on_pushButton_clicked()
     // The report's failures (open, write, cancel) have been shown by the
     // report itself; the status line must not keep announcing a success.
     if (transfer.address_archiv_stop1 <= transfer.address_archiv_start1)
-        ui->labelStatusSyncArchive->setText(tr("За выбранный период записей нет, отчёт не создан"));
+        showOutcome(tr("За выбранный период записей нет, отчёт не создан"));
     else if (!report.parce_archive(time_start, time_stop, cmd.channel_count, serial_number, mode))
-        ui->labelStatusSyncArchive->setText(tr("Отчёт не сохранён"));
+        showOutcome(tr("Отчёт не сохранён"));
 }
 
 void ArchiveWindow::on_pushButton_2_clicked()
@@ -237,7 +248,7 @@ void ArchiveWindow::on_pushButton_2_clicked()
         return;
     const bool ok = report.parce_archive_sync(cmd.channel_count, serial_number, mode);
     file_archive_in = report.file_archive_in;
-    ui->labelStatusSyncArchive->setText(ok ? tr("Отчёт сохранён") : tr("Отчёт не сохранён"));
+    showOutcome(ok ? tr("Отчёт сохранён") : tr("Отчёт не сохранён"));
 }
 
 void ArchiveWindow::on_pushButtonChart_clicked()

@@ -50,6 +50,15 @@ quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
 }
 bool ok(quint16 result) { return succeeded(result); }
 
+// Offline every transaction "succeeds" without a detector: nothing was sent
+// or read, and the status bar must not say otherwise.
+bool offline() { return Command::instance().port_connected == 0; }
+
+QString offlineStored()
+{
+    return QCoreApplication::translate("MainWindow", "Прибор не подключен: параметры сохранены только в программе");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -454,7 +463,8 @@ void MainWindow::Update_Param(unsigned char tab)
 
     T(FnReadHolding, DevicePage, RegDeviceLanguage, 1);
     ShowDeviceLanguage();
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? tr("Прибор не подключен: показаны параметры, хранящиеся в программе")
+                                       : tr("Успешная передача данных"));
 }
 
 void MainWindow::Update_Param_All()
@@ -722,8 +732,13 @@ void MainWindow::on_pushButtonBootloader_clicked()
     DialogJobUi job(this);
     FirmwareTransfer firmware(Command::instance(), job);
     firmware.file_firmware_in = file_firmware_in;
-    if (firmware.Read_Firmware(mode))
+    if (firmware.Read_Firmware(mode)) {
+        statusBar()->showMessage(done);
         QMessageBox::information(this, tr("Обновление версии ПО"), done);
+        return;
+    }
+    // A cancel shows no box; the status bar says that the update did not happen.
+    statusBar()->showMessage(job.lastError().isEmpty() ? tr("Обновление ПО не выполнено") : job.lastError());
 }
 
 void MainWindow::on_pushButtonBootloader_Ble_clicked()
@@ -765,6 +780,8 @@ void MainWindow::on_pushButton_Save_Param_clicked()
         return;
     }
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    if (offline())
+        statusBar()->showMessage(offlineStored());
 }
 
 bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
@@ -775,7 +792,7 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
         ReportExchangeError();
         return false;
     }
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? offlineStored() : tr("Успешная передача данных"));
     return true;
 }
 
@@ -803,9 +820,19 @@ void MainWindow::on_pushButtonLoadConfigDevice_clicked()
     DialogJobUi job(this);
     ConfigFile config(Command::instance(), job);
     config.file_config_in = file_config_in;
-    if (config.Read_config())
-        Write_All_Param_To_Device(0);
+    if (!config.Read_config()) {
+        // The image and the detector are as they were: nothing to re-read,
+        // and the status bar keeps the failure the box has shown.
+        statusBar()->showMessage(job.lastError().isEmpty() ? tr("Конфигурация не загружена") : job.lastError());
+        return;
+    }
+    if (!Write_All_Param_To_Device(0))
+        return; // the error stays in the status bar
+    const QString done = statusBar()->currentMessage();
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    // The re-read's own message must not hide what the load did.
+    if (statusBar()->currentMessage() != tr("Ошибка обмена данными"))
+        statusBar()->showMessage(done);
 }
 
 void MainWindow::on_pushButtonSaveConfigPC_clicked()
