@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "iofile.h"
 #include "mainwindow.h"
+#include "shown_range.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,10 +114,11 @@ void ArchiveWindow::UpdateParam()
     if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
         const ArchiveFields f = cmd.protocol_version == 0 ? fieldsOf(cmd.p0.device) : fieldsOf(cmd.p1.device);
         ui->checkBoxArchive->setChecked(f.archive_enabled != 0);
-        ui->spinBoxBegginAddr->setValue(int(qMin<quint32>(f.archive_start_address, 2000000000)));
-        ui->spinBoxCurrentAddr->setValue(int(qMin<quint32>(f.archive_current_address, 2000000000)));
-        ui->spinBoxIntervalArchiv->setValue(f.interval_minutes);
-        ui->spinBoxIntervalArchiv_2->setValue(f.interval_seconds);
+        // Shown as the detector has them, also outside the boxes' ranges.
+        ShownRange::show(ui->spinBoxBegginAddr, f.archive_start_address);
+        ShownRange::show(ui->spinBoxCurrentAddr, f.archive_current_address);
+        ShownRange::show(ui->spinBoxIntervalArchiv, f.interval_minutes);
+        ShownRange::show(ui->spinBoxIntervalArchiv_2, f.interval_seconds);
         serial_number = f.serial_number;
         current_address = f.archive_current_address;
         begin_address = f.archive_start_address;

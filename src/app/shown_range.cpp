@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QPalette>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVariant>
@@ -33,9 +32,9 @@ void entryRange(Box *box, T *minimum, T *maximum)
 
 void mark(QAbstractSpinBox *box, const QString &stored, const QString &minimum, const QString &maximum)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor(200, 0, 0));
-    box->setPalette(palette);
+    // A style sheet rather than a palette: the pages carry style sheets of
+    // their own, under which a palette's text colour is not drawn.
+    box->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
     box->setToolTip(QCoreApplication::translate("ShownRange", "В приборе: %1 (вне диапазона %2…%3)")
                         .arg(stored, minimum, maximum));
     box->setProperty(Marked, true);
@@ -45,7 +44,7 @@ void unmark(QAbstractSpinBox *box)
 {
     if (!marked(box))
         return;
-    box->setPalette(QPalette()); // back to what the page gives
+    box->setStyleSheet(QString()); // back to what the page gives
     box->setToolTip(QString());
     box->setProperty(Marked, false);
 }
@@ -99,11 +98,12 @@ void show(QDoubleSpinBox *box, double value)
     }
     // A double spin box holds any finite double; only a value that is not a
     // number shows as 0.
-    const double shown = std::isfinite(value) ? value : (std::isnan(value) ? 0.0 : std::copysign(std::numeric_limits<double>::max(), value));
+    const double shown = std::isfinite(value) ? value
+        : std::isnan(value)                     ? 0.0
+                                                : std::copysign(std::numeric_limits<double>::max(), value);
     box->setRange(qMin(minimum, shown), qMax(maximum, shown));
     box->setValue(shown);
-    mark(box, QString::number(value, 'g', 9), QString::number(minimum, 'f', box->decimals()),
-         QString::number(maximum, 'f', box->decimals()));
+    mark(box, QString::number(value, 'g', 10), QString::number(minimum, 'g', 10), QString::number(maximum, 'g', 10));
 }
 
 int entered(QSpinBox *box, int value)

@@ -271,6 +271,8 @@ private slots:
                                                << "led_period" << 10.0;
         QTest::newRow("general p0 archive interval") << "general" << 0 << "spinBoxIntervalArchiv_2" << 250.0
                                                      << 20.0 << "archive_seconds" << 20.0;
+        QTest::newRow("archive p1 interval, read-only") << "archive" << 1 << "spinBoxIntervalArchiv" << 0.0 << -1.0
+                                                       << "archive_minutes" << 0.0;
         QTest::newRow("general p1 serial number") << "general" << 1 << "spinBoxSerialNumber" << 123456789.0 << 42.0
                                                   << "serial_number" << 42.0;
     }
@@ -307,6 +309,11 @@ private slots:
             cmd.p0.device.archive_interval[1] = quint8(shows);
             cmd.p0.device.archive_interval[0] = 15;
             read = [&] { return double(cmd.p0.device.archive_interval[1]); };
+        } else if (field == QLatin1String("archive_minutes")) {
+            cmd.p1.device.archive_interval[0] = quint8(shows);
+            cmd.p1.device.archive_start_address = 5; // an archive with records
+            cmd.p1.device.archive_current_address = 9;
+            read = [&] { return double(cmd.p1.device.archive_interval[0]); };
         } else if (field == QLatin1String("serial_number")) {
             cmd.p1.device.serial_number = quint32(shows);
             read = [&] { return double(cmd.p1.device.serial_number); };
@@ -322,6 +329,10 @@ private slots:
         } else if (pageName == QLatin1String("options")) {
             auto p = std::make_unique<DeviceSetting_5_Window>();
             p->UpdateParam(0);
+            page = std::move(p);
+        } else if (pageName == QLatin1String("archive")) {
+            auto p = std::make_unique<ArchiveWindow>();
+            p->UpdateParam();
             page = std::move(p);
         } else {
             auto p = std::make_unique<DeviceSettingAllWindow>();
