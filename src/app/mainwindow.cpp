@@ -54,6 +54,15 @@ quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
 }
 bool ok(quint16 result) { return succeeded(result); }
 
+// Offline every transaction "succeeds" without a detector: nothing was sent
+// or read, and the status bar must not say otherwise.
+bool offline() { return Command::instance().port_connected == 0; }
+
+QString offlineStored()
+{
+    return QCoreApplication::translate("MainWindow", "Прибор не подключен: параметры сохранены только в программе");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -486,7 +495,8 @@ void MainWindow::Update_Param(unsigned char tab)
 
     T(FnReadHolding, DevicePage, RegDeviceLanguage, 1);
     ShowDeviceLanguage();
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? tr("Прибор не подключен: показаны параметры, хранящиеся в программе")
+                                       : tr("Успешная передача данных"));
 }
 
 void MainWindow::Update_Param_All()
@@ -760,9 +770,13 @@ void MainWindow::on_pushButtonBootloader_clicked()
     if (firmware.Read_Firmware(mode)) {
         // A detector that switched off before it confirmed the end is told as such.
         const QString note = firmware.completionNote();
+        statusBar()->showMessage(done);
         QMessageBox::information(this, tr("Обновление версии ПО"),
                                  note.isEmpty() ? done : done + QLatin1Char('\n') + note);
+        return;
     }
+    // A cancel shows no box; the status bar says that the update did not happen.
+    statusBar()->showMessage(job.lastError().isEmpty() ? tr("Обновление ПО не выполнено") : job.lastError());
 }
 
 void MainWindow::on_pushButtonBootloader_Ble_clicked()
@@ -808,6 +822,8 @@ void MainWindow::on_pushButton_Save_Param_clicked()
         return;
     }
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    if (offline())
+        statusBar()->showMessage(offlineStored());
 }
 
 bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
@@ -818,7 +834,7 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
         ReportExchangeError();
         return false;
     }
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? offlineStored() : tr("Успешная передача данных"));
     return true;
 }
 
@@ -846,9 +862,19 @@ void MainWindow::on_pushButtonLoadConfigDevice_clicked()
     DialogJobUi job(this);
     ConfigFile config(Command::instance(), job);
     config.file_config_in = file_config_in;
-    if (config.Read_config())
-        Write_All_Param_To_Device(0);
+    if (!config.Read_config()) {
+        // The image and the detector are as they were: nothing to re-read,
+        // and the status bar keeps the failure the box has shown.
+        statusBar()->showMessage(job.lastError().isEmpty() ? tr("Конфигурация не загружена") : job.lastError());
+        return;
+    }
+    if (!Write_All_Param_To_Device(0))
+        return; // the error stays in the status bar
+    const QString done = statusBar()->currentMessage();
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    // The re-read's own message must not hide what the load did.
+    if (statusBar()->currentMessage() != tr("Ошибка обмена данными"))
+        statusBar()->showMessage(done);
 }
 
 void MainWindow::on_pushButtonSaveConfigPC_clicked()
