@@ -538,7 +538,7 @@ void MainWindow::SwitchLanguage(const QString &catalogue)
     const bool qtLoaded = InstallQtCatalogue(LanguageTrans);
     ui->retranslateUi(this);
     qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
-                     << "- Qt's catalogue" << (qtLoaded ? "in use" : "missing")
+                     << "- Qt's texts" << (qtLoaded ? "follow" : "stay English")
                      << "- the menu reads" << ui->menu->title();
     Update_Tab();
 }
@@ -894,10 +894,15 @@ void MainWindow::on_pushButtonSaveConfigPC_clicked()
     config.Write_config();
 }
 
+namespace {
+// Offline the commands reach no detector: nothing is destroyed, nothing to ask.
+bool DetectorConnected() { return Command::instance().port_connected != 0; }
+} // namespace
+
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
                              tr("Восстановить заводские настройки прибора?\n"
                                 "Текущие настройки прибора будут потеряны: их заменят заводские.")))
         return;
@@ -932,7 +937,7 @@ void MainWindow::TakeTableEdits()
 void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
                              tr("Сохранить текущие параметры как заводские настройки прибора?\n"
                                 "Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.")))
         return;
@@ -943,7 +948,7 @@ void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 void MainWindow::on_pushButton_TurnOffDevice_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Выключение прибора"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Выключение прибора"),
                              tr("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.")))
         return;
     // The bootloader has its own switch-off register. The result is not
