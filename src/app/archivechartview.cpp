@@ -7,7 +7,9 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGraphicsLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,6 +114,9 @@ void drawColumns(QPainter *painter, const QVector<QPointF> &points, const QColor
 // Height of the ticks that stand for markers when hundreds are in view.
 constexpr double kTick = 8.0;
 
+// The posted request to bring lines and axes up to date.
+const QEvent::Type kSyncEvent = QEvent::Type(QEvent::User + 0x1c4);
+
 // Smallest time span one can zoom into, ms.
 constexpr double kMinSpan = 10000.0;
 
@@ -152,6 +157,8 @@ void ArchiveChartView::setArchive(const archive::ArchiveChart *data)
     m_series.fill(nullptr, n);
     m_shown.fill(false, n);
     m_lines = QVector<QVector<QPointF>>(n);
+    m_linesKey = LinesKey();
+    m_decimations = 0;
     for (int k = 0; k < n; ++k) {
         const archive::ChartChannel &ch = data->channels[k];
         if (!ch.hasValues)
@@ -221,8 +228,17 @@ void ArchiveChartView::setTimeRange(double from, double to)
     refresh();
 }
 
-double ArchiveChartView::valueMin() const { return m_axisY->min(); }
-double ArchiveChartView::valueMax() const { return m_axisY->max(); }
+double ArchiveChartView::valueMin() const
+{
+    syncConst();
+    return m_axisY->min();
+}
+
+double ArchiveChartView::valueMax() const
+{
+    syncConst();
+    return m_axisY->max();
+}
 
 void ArchiveChartView::setChannelShown(int k, bool shown)
 {
@@ -258,45 +274,74 @@ void ArchiveChartView::updateLegendLook()
     }
 }
 
-QRectF ArchiveChartView::plotRect() const
+QRectF ArchiveChartView::plotArea() const
 {
     return chart()->mapRectToScene(chart()->plotArea());
 }
 
+QRectF ArchiveChartView::plotRect() const
+{
+    syncConst();
+    return plotArea();
+}
+
+QVector<QPointF> ArchiveChartView::drawnLine(int k) const
+{
+    syncConst();
+    return m_lines.value(k);
+}
+
 void ArchiveChartView::refresh()
 {
+    m_dirty = true;
+    // Posted behind the layout requests that the same change (a new archive,
+    // a resize, a shown window) posts, so that the lines are drawn once, for
+    // the final plot area.
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kSyncEvent), Qt::LowEventPriority);
+    }
+}
 
-    if (!m_data)
+void ArchiveChartView::sync()
+{
+    if (!m_dirty || m_syncing)
         return;
-    const QRectF plot = plotRect();
-    const int columns = std::max(1, int(plot.width()));
-    double lo = qInf(), hi = -qInf();
-    m_lines = m_data->lines(m_shown, m_from, m_to, columns);
-    for (int k = 0; k < m_lines.size(); ++k) {
-        for (const QPointF &p : m_lines[k]) {
-            if (std::isnan(p.y()))
+    if (!m_data) {
+        m_dirty = false;
+        return;
+    }
+    m_syncing = true;
+    // The value range first: the lowest and highest point of each shown
+    // line are the same at any width (decimation keeps both in every
+    // column), and the summaries give them without decimating.
+    if (!m_yFixed) {
+        double lo = qInf(), hi = -qInf();
+        for (int k = 0; k < m_shown.size(); ++k) {
+            if (!m_shown[k])
                 continue;
-            lo = std::min(lo, p.y());
-            hi = std::max(hi, p.y());
-        }
-        if (!m_shown[k] || !m_thresholds)
-            continue;
-        // Thresholds in force anywhere in the visible range count too, so
-        // that the lines the gas is measured against stay in view.
-        const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
-        for (int i = 0; i < steps.size(); ++i) {
-            const double end = i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime;
-            if (end < m_from || steps[i].time > m_to)
+            double a, b;
+            if (m_data->valueRange(k, m_from, m_to, &a, &b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+            if (!m_thresholds)
                 continue;
-            for (float v : {steps[i].threshold1, steps[i].threshold2}) {
-                if (v > 0 && std::isfinite(v)) {
-                    lo = std::min(lo, double(v));
-                    hi = std::max(hi, double(v));
+            // Thresholds in force anywhere in the visible range count too, so
+            // that the lines the gas is measured against stay in view.
+            const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
+            for (int i = 0; i < steps.size(); ++i) {
+                const double end = i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime;
+                if (end < m_from || steps[i].time > m_to)
+                    continue;
+                for (float v : {steps[i].threshold1, steps[i].threshold2}) {
+                    if (v > 0 && std::isfinite(v)) {
+                        lo = std::min(lo, double(v));
+                        hi = std::max(hi, double(v));
+                    }
                 }
             }
         }
-    }
-    if (!m_yFixed) {
         if (!std::isfinite(lo)) {
             lo = 0;
             hi = 1;
@@ -307,9 +352,53 @@ void ArchiveChartView::refresh()
         m_yMin = lo;
         m_yMax = hi + (hi - lo) * 0.08;
     }
-    applyAxes();
+    // The axes' labels take their room from the plot: lay the chart out for
+    // them now rather than on the next pass of the event loop, so that the
+    // lines are decimated for the plot's final width. The time axis's tick
+    // count follows that width, so a second round may be needed.
+    for (int round = 0; round < 2; ++round) {
+        const double width = plotArea().width();
+        applyAxes();
+        if (QGraphicsLayout *layout = chart()->layout())
+            layout->activate();
+        if (int(plotArea().width() / 120) == int(width / 120))
+            break;
+    }
+    LinesKey key{m_from, m_to, std::max(1, int(plotArea().width())), m_shown};
+    if (!(key == m_linesKey)) {
+        m_lines = m_data->lines(m_shown, m_from, m_to, key.columns);
+        m_linesKey = key;
+        ++m_decimations;
+    }
+    m_dirty = false;
+    m_syncing = false;
     viewport()->update();
     emit rangeChanged();
+}
+
+bool ArchiveChartView::event(QEvent *event)
+{
+    if (event->type() == kSyncEvent) {
+        m_flushPosted = false;
+        // A hidden view waits to be shown: its geometry is not final yet.
+        if (isVisible())
+            sync();
+        return true;
+    }
+    return QChartView::event(event);
+}
+
+void ArchiveChartView::paintEvent(QPaintEvent *event)
+{
+    sync();
+    QChartView::paintEvent(event);
+}
+
+void ArchiveChartView::showEvent(QShowEvent *event)
+{
+    QChartView::showEvent(event);
+    if (m_dirty)
+        refresh();
 }
 
 void ArchiveChartView::applyAxes()
@@ -324,7 +413,7 @@ void ArchiveChartView::applyAxes()
     m_axisX->setTitleText(QStringLiteral("%1 – %2").arg(from.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
                                                         to.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
     m_axisX->setRange(from, to);
-    const int ticks = std::max(2, std::min(12, int(plotRect().width() / 120) + 1));
+    const int ticks = std::max(2, std::min(12, int(plotArea().width() / 120) + 1));
     m_axisX->setTickCount(ticks);
     m_axisY->setRange(m_yMin, m_yMax);
     if (!m_yFixed) {
@@ -340,7 +429,7 @@ void ArchiveChartView::applyAxes()
 
 QPointF ArchiveChartView::toView(double time, double value) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     const double x = plot.left() + (time - m_from) / (m_to - m_from) * plot.width();
     const double y = plot.bottom() - (value - m_yMin) / (m_yMax - m_yMin) * plot.height();
     return QPointF(x, y);
@@ -348,13 +437,13 @@ QPointF ArchiveChartView::toView(double time, double value) const
 
 double ArchiveChartView::timeAt(double viewX) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     return m_from + (viewX - plot.left()) / std::max(1.0, plot.width()) * (m_to - m_from);
 }
 
 double ArchiveChartView::valueAt(double viewY) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     return m_yMin + (plot.bottom() - viewY) / std::max(1.0, plot.height()) * (m_yMax - m_yMin);
 }
 
@@ -363,7 +452,7 @@ QVector<ArchiveChartView::Span> ArchiveChartView::offSpans() const
     // A gap's band is at least 2 pixels wide (see drawForeground()); bands
     // that overlap or touch make one.
     QVector<Span> spans;
-    const double pixel = (m_to - m_from) / std::max(1.0, plotRect().width());
+    const double pixel = (m_to - m_from) / std::max(1.0, plotArea().width());
     for (const archive::ChartGap &g : m_data->gaps) {
         if (g.end < m_from || g.start > m_to)
             continue;
@@ -385,7 +474,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     QChartView::drawForeground(painter, rect);
     if (!m_data)
         return;
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     painter->save();
     painter->setClipRect(plot);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -674,7 +763,8 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
 
 QString ArchiveChartView::readoutAt(const QPointF &viewPos) const
 {
-    if (!m_data || !plotRect().contains(viewPos))
+    syncConst();
+    if (!m_data || !plotArea().contains(viewPos))
         return QString();
     const double t = timeAt(viewPos.x());
     const QVector<double> &times = m_data->times;
@@ -705,7 +795,7 @@ QString ArchiveChartView::readoutAt(const QPointF &viewPos) const
             parts << values.join(QStringLiteral("; "));
     }
     // Episodes under the pointer and markers within a few pixels of it.
-    const double slack = 4.0 * (m_to - m_from) / std::max(1.0, plotRect().width());
+    const double slack = 4.0 * (m_to - m_from) / std::max(1.0, plotArea().width());
     for (const ChartEpisode &e : m_data->episodes)
         if (t >= e.start - slack && t <= e.end + slack && (e.channel < 0 || m_shown.value(e.channel, false)))
             parts << m_data->episodeText(e);
@@ -769,8 +859,9 @@ void ArchiveChartView::panTime(double delta)
 
 void ArchiveChartView::wheelEvent(QWheelEvent *event)
 {
+    sync();
     const QPointF pos = mapToScene(event->position().toPoint());
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     const double anchor = plot.contains(pos) ? timeAt(pos.x()) : (m_from + m_to) / 2;
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0)
@@ -780,8 +871,9 @@ void ArchiveChartView::wheelEvent(QWheelEvent *event)
 
 void ArchiveChartView::mousePressEvent(QMouseEvent *event)
 {
+    sync();
     const QPointF pos = mapToScene(event->pos());
-    if (!m_data || !plotRect().contains(pos)) {
+    if (!m_data || !plotArea().contains(pos)) {
         QChartView::mousePressEvent(event); // the legend takes its clicks
         return;
     }
@@ -799,10 +891,11 @@ void ArchiveChartView::mousePressEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseMoveEvent(QMouseEvent *event)
 {
+    sync();
     if (m_drag == Drag::Band) {
         m_band->setGeometry(QRect(m_pressPos, event->pos()).normalized());
     } else if (m_drag == Drag::Pan) {
-        const QRectF plot = plotRect();
+        const QRectF plot = plotArea();
         const QPoint d = event->pos() - m_lastPos;
         m_lastPos = event->pos();
         if (m_yFixed) {
@@ -821,10 +914,11 @@ void ArchiveChartView::mouseMoveEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
 {
+    sync();
     if (m_drag == Drag::Band) {
         m_band->hide();
         const QRect r = QRect(m_pressPos, event->pos()).normalized();
-        const QRectF plot = plotRect();
+        const QRectF plot = plotArea();
         if (r.width() > 4) {
             const QPointF a = mapToScene(r.topLeft()), b = mapToScene(r.bottomRight());
             const double from = timeAt(std::max(a.x(), plot.left()));
@@ -855,7 +949,8 @@ void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (plotRect().contains(mapToScene(event->pos())))
+    sync();
+    if (plotArea().contains(mapToScene(event->pos())))
         resetZoom();
     event->accept();
 }

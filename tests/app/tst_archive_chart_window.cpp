@@ -8,10 +8,12 @@
 // no window. Pictures of the whole story and of the alarm, and of the archive
 // tab with its button, in Russian and English, when IVRA_SCREENSHOT_DIR names
 // a folder.
+#include "archive_story.h"
 #include "archive_transfer.h"
 #include "archivechartview.h"
 #include "archivechartwindow.h"
 #include "archivewindow.h"
+#include "command.h"
 #include "job_recorder.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
@@ -43,6 +45,8 @@ class tst_archive_chart_window : public QObject
 private slots:
     void initTestCase();
     void simulatorStory();
+    void drawsOnceForFinalGeometry_data();
+    void drawsOnceForFinalGeometry();
     void menuOpensChosenFile();
     void archiveTabButton();
     void refusedFiles_data();
@@ -227,6 +231,74 @@ void tst_archive_chart_window::simulatorStory()
         picture(window, QStringLiteral("chart-en-alarm.png"));
         QCoreApplication::removeTranslator(&english);
     }
+}
+
+void tst_archive_chart_window::drawsOnceForFinalGeometry_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("a download") << 3000;
+    QTest::newRow("a synchronised file decoded on both cores") << 70000;
+}
+
+// Opening a file decimates its lines once, for the plot's width once the
+// window and the axes are laid out, not for every step of that layout;
+// changes made together (a range, a channel hidden and shown again, a new
+// window size) are drawn once; asking for what is already drawn draws
+// nothing again.
+void tst_archive_chart_window::drawsOnceForFinalGeometry()
+{
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = records;
+    const QString path = dir.filePath(story.fileName());
+    QVERIFY(writeArchiveStory(path, story));
+    Command cmd;
+    describeStoryDetector(cmd, story);
+    Command::setInstance(&cmd);
+    struct Uninstall
+    {
+        ~Uninstall() { Command::setInstance(nullptr); }
+    } uninstall;
+
+    ArchiveChartWindow window;
+    window.resize(1100, 700);
+    QVERIFY(window.load(path));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.grab();
+    ArchiveChartView *view = window.view();
+    const archive::ArchiveChart &data = window.data();
+    QCOMPARE(view->decimations(), 1);
+    // The lines are those of the final plot width.
+    // (NaN points, the breaks, compare equal here.)
+    auto drawnFor = [&](int k) {
+        const QVector<QPointF> drawn = view->drawnLine(k);
+        const QVector<QPointF> wanted = data.line(k, view->timeFrom(), view->timeTo(), int(view->plotRect().width()));
+        return drawn.size() == wanted.size() && std::equal(drawn.cbegin(), drawn.cend(), wanted.cbegin(), [](QPointF a, QPointF b) {
+                   return a.x() == b.x() && (a.y() == b.y() || (std::isnan(a.y()) && std::isnan(b.y())));
+               });
+    };
+    QVERIFY(drawnFor(0));
+    QVERIFY(drawnFor(9));
+
+    const double from = data.firstTime + (data.lastTime - data.firstTime) / 3;
+    const double to = data.firstTime + (data.lastTime - data.firstTime) / 2;
+    view->setTimeRange(from, to);
+    view->setChannelShown(1, false);
+    view->setChannelShown(1, true);
+    window.resize(1000, 650);
+    QCoreApplication::processEvents();
+    window.grab();
+    QCOMPARE(view->decimations(), 2);
+    QVERIFY(drawnFor(1));
+
+    view->setTimeRange(from, to);
+    QCoreApplication::processEvents();
+    window.grab();
+    QCOMPARE(view->decimations(), 2);
+    QCOMPARE(view->timeFrom(), from);
 }
 
 void tst_archive_chart_window::menuOpensChosenFile()

@@ -94,6 +94,7 @@ int main(int argc, char **argv)
     window->resize(1100, 700);
     if (!window->load(path))
         qFatal("%s", qPrintable(window->error()));
+    const double loadedMs = timer.nsecsElapsed() / 1e6;
     window->show();
     QCoreApplication::processEvents();
     const QPixmap first = window->grab();
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
     const QByteArray openLoad = loadAverage();
     ArchiveChartView *view = window->view();
     const int drawn = view->drawnLine(0).size();
+    const int openDecimations = view->decimations();
 
     // Wheel steps around the middle, in and out again; then pan steps of a
     // tenth of the span (an arrow key) over a quarter of the archive; each
@@ -152,6 +154,9 @@ int main(int argc, char **argv)
                 int(data.times.size()));
     std::printf("open the window and draw it:         %8.1f ms  (%.2f us a record; load average %s)\n", openMs,
                 1000.0 * openMs / std::max(1, records), openLoad.constData());
+    std::printf("  of which reading and building:     %8.1f ms; laying out, decimating (%d time%s) and painting "
+                "%.1f ms\n",
+                loadedMs, openDecimations, openDecimations == 1 ? "" : "s", openMs - loadedMs);
     std::printf("wheel zoom in (re-decimate, draw):   %8.1f ms mean, %.1f ms worst (20 steps)\n", zoomIn.mean,
                 zoomIn.worst);
     std::printf("wheel zoom out (re-decimate, draw):  %8.1f ms mean, %.1f ms worst (20 steps)\n", zoomOut.mean,
