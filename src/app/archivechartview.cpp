@@ -117,6 +117,21 @@ constexpr double kTick = 8.0;
 // The posted request to bring lines and axes up to date.
 const QEvent::Type kSyncEvent = QEvent::Type(QEvent::User + 0x1c4);
 
+// The largest round step (1, 2 or 5 times a power of ten) not above `x`.
+double roundStep(double x)
+{
+    if (!(x > 0) || !std::isfinite(x))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {5.0, 2.0, 1.0})
+        if (m * power <= x * (1 + 1e-9))
+            return m * power;
+    return power / 2;
+}
+
+// Least room between two names written on the plot, pixels.
+constexpr double kLabelGap = 3.0;
+
 // Smallest time span one can zoom into, ms.
 constexpr double kMinSpan = 10000.0;
 
@@ -416,15 +431,28 @@ void ArchiveChartView::applyAxes()
     const int ticks = std::max(2, std::min(12, int(plotArea().width() / 120) + 1));
     m_axisX->setTickCount(ticks);
     m_axisY->setRange(m_yMin, m_yMax);
+    double step;
     if (!m_yFixed) {
         // The nice range depends on the tick count, which it changes: start
         // from the same count every time so that the same data gets the
         // same axis.
+        m_axisY->setTickType(QValueAxis::TicksFixed);
         m_axisY->setTickCount(6);
         m_axisY->applyNiceNumbers();
         m_yMin = m_axisY->min();
         m_yMax = m_axisY->max();
+        step = (m_yMax - m_yMin) / std::max(1, m_axisY->tickCount() - 1);
+    } else {
+        // A range framed by a rubber band keeps its edges; the ticks inside
+        // it fall on round values, three to eight of them.
+        step = roundStep((m_yMax - m_yMin) / 3);
+        m_axisY->setTickAnchor(0);
+        m_axisY->setTickInterval(step);
+        m_axisY->setTickType(QValueAxis::TicksDynamic);
     }
+    // As many decimals as the step needs, no more.
+    const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 9);
+    m_axisY->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 QPointF ArchiveChartView::toView(double time, double value) const
@@ -485,6 +513,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->setFont(font);
     const QFontMetrics fm(font);
     const double rowH = fm.height() + 2;
+    const double rowStep = rowH + 1; // rows of names, a pixel apart
     // More pieces than this in view and they are drawn by pixel columns
     // rather than one by one: one for every eight pixels of the plot's
     // width (110 on the window's plot; the largest download, 32,767
@@ -495,12 +524,24 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         const double x0 = toView(start, 0).x(), x1 = toView(end, 0).x();
         return QRectF(x0, plot.top(), std::max(2.0, x1 - x0), plot.height());
     };
-    auto boxedText = [&](const QPointF &topLeft, const QString &text, const QColor &color) {
-        const QRectF box(topLeft, QSizeF(fm.horizontalAdvance(text) + 6, rowH));
+    // Every name written on the plot (gaps, episodes, events) takes a box
+    // that no other name's box meets; a name with no room where it belongs
+    // is left out (the read-out names everything under the pointer).
+    m_labelRects.clear();
+    auto boxedText = [&](const QPointF &topLeft, double width, const QString &text, const QColor &color) {
+        const QRectF box(topLeft, QSizeF(width, rowH));
+        if (box.left() < plot.left() || box.right() > plot.right() || box.top() < plot.top()
+            || box.bottom() > plot.bottom())
+            return false;
+        const QRectF room = box.adjusted(-kLabelGap, 0, kLabelGap, 0);
+        for (const QRectF &other : m_labelRects)
+            if (other.intersects(room))
+                return false;
+        m_labelRects << box;
         painter->fillRect(box, QColor(255, 255, 255, 215));
         painter->setPen(color);
         painter->drawText(box, Qt::AlignCenter, text);
-        return box;
+        return true;
     };
 
     // Gaps: the detector was off. Gaps whose bands touch (years of shifts
@@ -511,9 +552,9 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         painter->fillRect(r, kGapShade);
         painter->fillRect(r, QBrush(QColor(80, 80, 80, 55), Qt::BDiagPattern));
         const QString text = tr("выключен");
-        if (g.count == 1 && r.width() > fm.horizontalAdvance(text) + 8)
-            boxedText(QPointF(r.center().x() - fm.horizontalAdvance(text) / 2.0 - 3, plot.center().y()), text,
-                      QColor(60, 60, 60));
+        const double width = fm.horizontalAdvance(text) + 6;
+        if (g.count == 1 && r.width() > width + 2)
+            boxedText(QPointF(r.center().x() - width / 2, plot.center().y()), width, text, QColor(60, 60, 60));
     }
 
     // Episodes, shaded over the whole height; their names along the bottom.
@@ -544,23 +585,22 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
                 painter->fillRect(merged, kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
         }
     }
-    QVector<double> bottomRight(3, -1e9);
     for (const ChartEpisode &e : m_data->episodes) {
         if (!episodeShown(e))
             continue;
         const QRectF r = band(e.start, e.end);
         if (!manyEpisodes)
             painter->fillRect(r, e.kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
+        // Names in three rows along the bottom, from the band's left edge.
         const double x = std::max(r.left(), plot.left()) + 2;
-        for (int row = 0; row < bottomRight.size(); ++row) {
-            if (x <= bottomRight[row] + 6)
-                continue;
-            const QString text = m_data->episodeText(e);
-            const QRectF box = boxedText(QPointF(x, plot.bottom() - rowH * (row + 1) - 2), text,
-                                         e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0));
-            bottomRight[row] = box.right();
-            break;
-        }
+        if (x >= plot.right())
+            continue;
+        const QString text = m_data->episodeText(e);
+        const double width = fm.horizontalAdvance(text) + 6;
+        const QColor color = e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0);
+        for (int row = 0; row < 3; ++row)
+            if (boxedText(QPointF(x, plot.bottom() - rowStep * row - rowH - 2), width, text, color))
+                break;
     }
 
     // Thresholds 1 and 2 of the shown channels: dashed, in the channel's
@@ -647,19 +687,6 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     for (const ChartMarker &m : m_data->markers)
         if (m.time >= m_from && m.time <= m_to && (m.kind == ChartMarker::PowerOn || m.kind == ChartMarker::PowerOff))
             ++powerMarkers;
-    QVector<QVector<QPair<double, double>>> taken(3); // per row: label spans
-    auto place = [&](double left, double width) {
-        for (int row = 0; row < taken.size(); ++row) {
-            bool free = true;
-            for (const auto &span : taken[row])
-                free = free && (left + width + 4 < span.first || left > span.second + 4);
-            if (free) {
-                taken[row].append({left, left + width});
-                return row;
-            }
-        }
-        return -1;
-    };
     constexpr int kinds = ChartMarker::Damaged + 1;
     const bool manyMarkers = m_data->markers.size() - powerMarkers > dense
                              && std::count_if(m_data->markers.cbegin(), m_data->markers.cend(), [&](const ChartMarker &m) {
@@ -720,11 +747,12 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
             }
             const QString &text = labelText[m.kind];
             const double width = labelWidth[m.kind];
-            // Right of its line, or left of it at the right edge of the plot.
+            // Right of its line, or left of it at the right edge of the
+            // plot, in the first of three rows along the top with room.
             const double left = x + 2 + width <= plot.right() ? x + 2 : x - 2 - width;
-            const int row = place(left, width);
-            if (row >= 0)
-                boxedText(QPointF(left, plot.top() + 2 + rowH * row), text, color);
+            for (int row = 0; row < 3; ++row)
+                if (boxedText(QPointF(left, plot.top() + 2 + rowStep * row), width, text, color))
+                    break;
         }
         for (int kind = 0; kind < kinds; ++kind)
             if (!bars[kind].isNull())

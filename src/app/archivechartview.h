@@ -60,6 +60,9 @@ public:
     // Whole-range decimations done since the archive was set (each costs
     // in proportion to the plot's width and the channels shown).
     int decimations() const { return m_decimations; }
+    // The boxes of the names written on the plot at the last paint (gaps,
+    // episodes, events), in view coordinates.
+    QVector<QRectF> labelRects() const { return m_labelRects; }
     // Time and values at a view position, as the read-out shows them.
     QString readoutAt(const QPointF &viewPos) const;
 
@@ -142,6 +145,7 @@ private:
         }
     };
     LinesKey m_linesKey;
+    QVector<QRectF> m_labelRects;
     int m_decimations = 0;
 
     enum class Drag { None, Band, Pan };

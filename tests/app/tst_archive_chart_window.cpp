@@ -28,6 +28,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -35,6 +37,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 using archive::ChartEpisode;
 
@@ -47,6 +50,9 @@ private slots:
     void simulatorStory();
     void drawsOnceForFinalGeometry_data();
     void drawsOnceForFinalGeometry();
+    void roundTicksAfterBandZoom();
+    void namesDoNotOverlap_data();
+    void namesDoNotOverlap();
     void menuOpensChosenFile();
     void archiveTabButton();
     void refusedFiles_data();
@@ -57,6 +63,22 @@ private:
     // connected M4 405 into the fixture's folder and returns the file's path.
     QString synchronise(MainWindowFixture &w, int records);
     void picture(QWidget *window, const QString &name);
+    // Draws a rubber band with the left button from a to b.
+    static void band(ArchiveChartView *view, const QPoint &a, const QPoint &b);
+    // The numbers written along the value axis, top to bottom.
+    static QVector<double> valueLabels(ArchiveChartView *view);
+};
+
+// Installs the device image of a story for as long as it lives.
+struct StoryDetector
+{
+    explicit StoryDetector(const ArchiveStory &story)
+    {
+        describeStoryDetector(cmd, story);
+        Command::setInstance(&cmd);
+    }
+    ~StoryDetector() { Command::setInstance(nullptr); }
+    Command cmd;
 };
 
 void tst_archive_chart_window::initTestCase()
@@ -253,13 +275,7 @@ void tst_archive_chart_window::drawsOnceForFinalGeometry()
     story.records = records;
     const QString path = dir.filePath(story.fileName());
     QVERIFY(writeArchiveStory(path, story));
-    Command cmd;
-    describeStoryDetector(cmd, story);
-    Command::setInstance(&cmd);
-    struct Uninstall
-    {
-        ~Uninstall() { Command::setInstance(nullptr); }
-    } uninstall;
+    StoryDetector detector(story);
 
     ArchiveChartWindow window;
     window.resize(1100, 700);
@@ -299,6 +315,181 @@ void tst_archive_chart_window::drawsOnceForFinalGeometry()
     window.grab();
     QCOMPARE(view->decimations(), 2);
     QCOMPARE(view->timeFrom(), from);
+}
+
+void tst_archive_chart_window::band(ArchiveChartView *view, const QPoint &a, const QPoint &b)
+{
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+}
+
+QVector<double> tst_archive_chart_window::valueLabels(ArchiveChartView *view)
+{
+    const QRectF plot = view->plotRect();
+    QVector<QPair<double, double>> found; // height, value
+    for (QGraphicsItem *item : view->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QRectF r = text->sceneBoundingRect();
+        if (r.right() > plot.left() + 1 || r.center().y() < plot.top() - 2 || r.center().y() > plot.bottom() + 2)
+            continue;
+        bool ok = false;
+        const double value = text->toPlainText().toDouble(&ok);
+        if (ok)
+            found.append({r.center().y(), value});
+    }
+    std::sort(found.begin(), found.end());
+    QVector<double> values;
+    for (const auto &f : found)
+        values << f.second;
+    return values;
+}
+
+// Whatever band a rubber band frames, the value axis keeps its edges and
+// writes round numbers: all multiples of one step of 1, 2 or 5 times a
+// power of ten, evenly spaced, three to eight of them; bands within bands too.
+void tst_archive_chart_window::roundTicksAfterBandZoom()
+{
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = 3000;
+    story.channels = 4;
+    const QString path = dir.filePath(story.fileName());
+    QVERIFY(writeArchiveStory(path, story));
+    StoryDetector detector(story);
+    ArchiveChartWindow window;
+    window.resize(1100, 700);
+    QVERIFY(window.load(path));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ArchiveChartView *view = window.view();
+
+    std::mt19937 random(2024);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int run = 0; run < 24; ++run) {
+        // Every third band is drawn inside the one before.
+        if (run % 3 == 0)
+            view->resetZoom();
+        const QRectF plot = view->plotRect();
+        const double x0 = uniform(0.02, 0.7), x1 = x0 + uniform(0.05, 0.28);
+        const double y0 = uniform(0.02, 0.7), y1 = y0 + uniform(0.06, 0.28);
+        const QPoint a(int(plot.left() + x0 * plot.width()), int(plot.top() + y0 * plot.height()));
+        const QPoint b(int(plot.left() + x1 * plot.width()), int(plot.top() + y1 * plot.height()));
+        const double pixel = (view->valueMax() - view->valueMin()) / plot.height();
+        const double top = view->valueMax() - (a.y() - plot.top()) * pixel;
+        band(view, a, b);
+        QCoreApplication::processEvents();
+        window.grab();
+        const QString where = QStringLiteral("band %1: %2 .. %3").arg(run).arg(view->valueMin()).arg(view->valueMax());
+        QVERIFY2(std::abs(view->valueMax() - top) <= 2 * pixel, qPrintable(where));
+        const QVector<double> ticks = valueLabels(view);
+        QVERIFY2(ticks.size() >= 3 && ticks.size() <= 8, qPrintable(where + QStringLiteral(": %1 labels").arg(ticks.size())));
+        const double step = ticks[0] - ticks[1];
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = step / power;
+        QVERIFY2(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 || std::abs(mantissa - 5) < 1e-6,
+                 qPrintable(where + QStringLiteral(": step %1").arg(step)));
+        for (int i = 0; i < ticks.size(); ++i) {
+            const QString tick = where + QStringLiteral(": tick %1 of step %2").arg(ticks[i]).arg(step);
+            QVERIFY2(std::abs(ticks[i] / step - std::round(ticks[i] / step)) < 1e-6, qPrintable(tick));
+            QVERIFY2(i == 0 || std::abs(ticks[i - 1] - ticks[i] - step) < step * 1e-6, qPrintable(tick));
+            QVERIFY2(ticks[i] >= view->valueMin() - step * 1e-6 && ticks[i] <= view->valueMax() + step * 1e-6,
+                     qPrintable(tick));
+        }
+        if (run == 4)
+            picture(&window, QStringLiteral("chart-ru-band.png"));
+    }
+}
+
+void tst_archive_chart_window::namesDoNotOverlap_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("window size") << QSize(1100, 560);
+    QTest::newRow("low and narrow") << QSize(640, 190);
+}
+
+// A crowded stretch of archive: events of every kind a few minutes apart,
+// alarm and fault episodes over one another (not in time order), short
+// times off. No two names written on the plot meet, and each lies within it.
+void tst_archive_chart_window::namesDoNotOverlap()
+{
+    QFETCH(QSize, size);
+    archive::ArchiveChart chart;
+    const double t0 = 1.76e12, minute = 60000.0;
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < 600; ++i)
+        chart.times << t0 + i * minute;
+    for (int k = 0; k < 3; ++k) {
+        archive::ChartChannel ch;
+        ch.index = k;
+        ch.name = QStringLiteral("%1.G%1").arg(k + 1);
+        ch.unit = QStringLiteral("PPM");
+        ch.hasValues = true;
+        for (int i = 0; i < chart.times.size(); ++i)
+            ch.values << float(10 + 8 * k + 5 * std::sin(i / (20.0 + k)));
+        ch.thresholds << archive::ThresholdStep{t0, 20.0f + k, 40.0f + k};
+        chart.channels << ch;
+    }
+    for (int g = 0; g < 6; ++g) {
+        const int at = 40 + g * 95;
+        for (auto &ch : chart.channels)
+            ch.values[at] = qQNaN();
+        chart.gaps << archive::ChartGap{chart.times[at], chart.times[at + 30]};
+    }
+    for (int e = 0; e < 40; ++e) {
+        archive::ChartEpisode episode;
+        episode.kind = pick(3) == 0 ? ChartEpisode::Fault : ChartEpisode::Alarm;
+        episode.channel = pick(4) - 1;
+        episode.bits = episode.channel < 0 ? 0x0008 : quint16(1u << pick(6));
+        episode.start = t0 + pick(590) * minute;
+        episode.end = episode.start + (3 + pick(60)) * minute;
+        chart.episodes << episode;
+    }
+    for (int m = 0; m < 90; ++m) {
+        archive::ChartMarker marker;
+        marker.kind = archive::ChartMarker::Kind(pick(archive::ChartMarker::Damaged + 1));
+        marker.time = t0 + pick(600) * minute;
+        marker.number = quint32(m + 1);
+        if (marker.kind == archive::ChartMarker::SettingsChanged || marker.kind == archive::ChartMarker::Calibration)
+            marker.channels = {pick(3)};
+        chart.markers << marker;
+    }
+    std::sort(chart.markers.begin(), chart.markers.end(),
+              [](const archive::ChartMarker &a, const archive::ChartMarker &b) { return a.time < b.time; });
+    chart.firstTime = chart.times.first();
+    chart.lastTime = chart.times.last();
+    chart.records = chart.times.size();
+    chart.summarize();
+
+    ArchiveChartView view;
+    view.resize(size);
+    view.setArchive(&chart);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The whole stretch, then the first two hours, then a narrow band.
+    const QVector<QPair<double, double>> ranges = {
+        {chart.firstTime, chart.lastTime}, {t0, t0 + 120 * minute}, {t0 + 100 * minute, t0 + 130 * minute}};
+    for (const auto &range : ranges) {
+        view.setTimeRange(range.first, range.second);
+        QCoreApplication::processEvents();
+        view.grab();
+        const QVector<QRectF> names = view.labelRects();
+        const QRectF plot = view.plotRect();
+        QVERIFY2(names.size() >= 3, qPrintable(QString::number(names.size())));
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(plot.contains(names[i]));
+            for (int j = i + 1; j < names.size(); ++j)
+                QVERIFY2(!names[i].intersects(names[j]),
+                         qPrintable(QStringLiteral("%1,%2 %3x%4 meets %5,%6 %7x%8")
+                                        .arg(names[i].x()).arg(names[i].y()).arg(names[i].width()).arg(names[i].height())
+                                        .arg(names[j].x()).arg(names[j].y()).arg(names[j].width()).arg(names[j].height())));
+        }
+    }
+    picture(&view, QStringLiteral("chart-ru-crowded-%1.png").arg(size.height()));
 }
 
 void tst_archive_chart_window::menuOpensChosenFile()
