@@ -1,7 +1,7 @@
 #include "archivechartview.h"
 
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -129,6 +129,74 @@ double roundStep(double x)
     return power / 2;
 }
 
+// Ticks of the time axis for [from, to] (ms since the epoch, local time):
+// round times a step apart, the smallest step of the usual ones (seconds,
+// minutes, hours, days, weeks, months, years) that gives at most `wanted`
+// intervals, each with its label (as long as the step needs, and unique).
+QVector<QPair<double, QString>> timeTicks(double from, double to, int wanted)
+{
+    QVector<QPair<double, QString>> ticks;
+    if (!(to > from))
+        return ticks;
+    const double span = to - from;
+    wanted = std::max(1, wanted);
+    constexpr double s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+    const double within[] = {1 * s,  2 * s,  5 * s,  10 * s, 15 * s, 30 * s, 1 * m, 2 * m, 5 * m,
+                             10 * m, 15 * m, 30 * m, 1 * h,  2 * h,  3 * h,  6 * h, 12 * h};
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(from)));
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(to)));
+    for (double step : within) {
+        if (step * wanted < span)
+            continue;
+        // Steps within a day divide it: counted from the local midnight.
+        const QString format = step < m ? QStringLiteral("hh:mm:ss")
+                               : start.date() == end.date() ? QStringLiteral("hh:mm")
+                                                            : QStringLiteral("dd.MM hh:mm");
+        const double midnight = double(QDateTime(start.date(), QTime(0, 0)).toMSecsSinceEpoch());
+        for (double t = midnight + std::ceil((from - midnight) / step) * step; t <= to; t += step)
+            ticks.append({t, QDateTime::fromMSecsSinceEpoch(qint64(t)).toString(format)});
+        return ticks;
+    }
+    // Days and weeks (from Monday), then months and years, from a midnight.
+    auto dates = [&](auto &&next, const QDate &first, const QString &format) {
+        for (QDate date = first; date.isValid(); date = next(date)) {
+            const double t = double(QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch());
+            if (t > to)
+                break;
+            if (t >= from)
+                ticks.append({t, date.toString(format)});
+        }
+        return ticks;
+    };
+    const QDate first = start.date();
+    for (int days : {1, 2, 7, 14}) {
+        if (days * d * wanted < span)
+            continue;
+        QDate day = first;
+        if (days == 7 || days == 14)
+            day = day.addDays(1 - day.dayOfWeek());
+        else
+            day = day.addDays(-(day.toJulianDay() % days));
+        if (days == 14 && day.weekNumber() % 2)
+            day = day.addDays(-7);
+        return dates([days](const QDate &x) { return x.addDays(days); }, day, QStringLiteral("dd.MM.yy"));
+    }
+    for (int months : {1, 2, 3, 6}) {
+        if (months * 31 * d * wanted < span)
+            continue;
+        const QDate month(first.year(), (first.month() - 1) / months * months + 1, 1);
+        return dates([months](const QDate &x) { return x.addMonths(months); }, month, QStringLiteral("MM.yyyy"));
+    }
+    int years = 1;
+    for (int candidate : {1, 2, 5, 10, 20, 50, 100}) {
+        years = candidate;
+        if (years * 366 * d * wanted >= span)
+            break;
+    }
+    return dates([years](const QDate &x) { return x.addYears(years); }, QDate(first.year() / years * years, 1, 1),
+                 QStringLiteral("yyyy"));
+}
+
 // Least room between two names written on the plot, pixels.
 constexpr double kLabelGap = 3.0;
 
@@ -150,7 +218,10 @@ ArchiveChartView::ArchiveChartView(QWidget *parent) : QChartView(new QChart(), p
     c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->setMargins(QMargins(4, 4, 4, 4));
-    m_axisX = new QDateTimeAxis(); // the chart owns its axes
+    // The time axis: labels at round times, which a date-time axis (ticks
+    // spread evenly from edge to edge) cannot give.
+    m_axisX = new QCategoryAxis(); // the chart owns its axes
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisY = new QValueAxis();
     c->addAxis(m_axisX, Qt::AlignBottom);
     c->addAxis(m_axisY, Qt::AlignLeft);
@@ -419,17 +490,18 @@ void ArchiveChartView::showEvent(QShowEvent *event)
 void ArchiveChartView::applyAxes()
 {
     const QSignalBlocker block(chart());
-    const double span = m_to - m_from;
-    m_axisX->setFormat(span <= 2 * 3600e3 ? QStringLiteral("hh:mm:ss")
-                       : span <= 3 * 86400e3 ? QStringLiteral("dd.MM hh:mm")
-                                             : QStringLiteral("dd.MM.yy"));
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(m_from));
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(m_to));
     m_axisX->setTitleText(QStringLiteral("%1 – %2").arg(from.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
                                                         to.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
-    m_axisX->setRange(from, to);
-    const int ticks = std::max(2, std::min(12, int(plotArea().width() / 120) + 1));
-    m_axisX->setTickCount(ticks);
+    // Round times a tick, one for every 120 pixels at most.
+    for (const QString &label : m_axisX->categoriesLabels())
+        m_axisX->remove(label);
+    m_axisX->setRange(m_from, m_to);
+    m_axisX->setStartValue(m_from);
+    for (const auto &tick : timeTicks(m_from, m_to, std::max(1, std::min(11, int(plotArea().width() / 120)))))
+        if (tick.first > m_from)
+            m_axisX->append(tick.second, tick.first);
     m_axisY->setRange(m_yMin, m_yMax);
     double step;
     if (!m_yFixed) {

@@ -21,7 +21,7 @@
 class QRubberBand;
 
 namespace QtCharts {
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 } // namespace QtCharts
@@ -119,7 +119,7 @@ private:
     QVector<Span> offSpans() const;
 
     const archive::ArchiveChart *m_data = nullptr;
-    QtCharts::QDateTimeAxis *m_axisX = nullptr;
+    QtCharts::QCategoryAxis *m_axisX = nullptr;
     QtCharts::QValueAxis *m_axisY = nullptr;
     QVector<QtCharts::QLineSeries *> m_series;  // legend entries, by channel (null: no values)
     QtCharts::QLineSeries *m_key1 = nullptr;    // legend entries of the threshold styles

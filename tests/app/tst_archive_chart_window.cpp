@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -67,6 +68,10 @@ private:
     static void band(ArchiveChartView *view, const QPoint &a, const QPoint &b);
     // The numbers written along the value axis, top to bottom.
     static QVector<double> valueLabels(ArchiveChartView *view);
+    // Checks that the time axis's ticks are round times: a usual step apart
+    // (seconds, minutes, hours counted from midnight; whole days), each
+    // written under the plot.
+    static void checkTimeTicks(ArchiveChartView *view, const QString &where);
 };
 
 // Installs the device image of a story for as long as it lives.
@@ -348,9 +353,39 @@ QVector<double> tst_archive_chart_window::valueLabels(ArchiveChartView *view)
     return values;
 }
 
+void tst_archive_chart_window::checkTimeTicks(ArchiveChartView *view, const QString &where)
+{
+    auto *axis = qobject_cast<QtCharts::QCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY2(axis, qPrintable(where));
+    QStringList shown;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+            if (text->isVisible() && text->sceneBoundingRect().top() >= view->plotRect().bottom())
+                shown << text->toPlainText();
+    const QStringList labels = axis->categoriesLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(where + QStringLiteral(": %1 time ticks").arg(labels.size())));
+    const double step = axis->endValue(labels[1]) - axis->endValue(labels[0]);
+    constexpr double minute = 60000, hour = 60 * minute, day = 24 * hour;
+    const QVector<double> steps = {1000, 2000, 5000, 10000, 15000, 30000, minute, 2 * minute, 5 * minute,
+                                   10 * minute, 15 * minute, 30 * minute, hour, 2 * hour, 3 * hour, 6 * hour,
+                                   12 * hour, day, 2 * day, 7 * day, 14 * day};
+    QVERIFY2(steps.contains(step), qPrintable(where + QStringLiteral(": step %1 ms").arg(step)));
+    for (int i = 0; i < labels.size(); ++i) {
+        const double t = axis->endValue(labels[i]);
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(t));
+        const double sinceMidnight = double(at.time().msecsSinceStartOfDay());
+        const QString tick = where + QStringLiteral(": tick %1 (%2)").arg(labels[i], at.toString(Qt::ISODateWithMs));
+        QVERIFY2(t >= view->timeFrom() && t <= view->timeTo(), qPrintable(tick));
+        QVERIFY2(std::fmod(sinceMidnight, std::min(step, day)) == 0, qPrintable(tick));
+        QVERIFY2(i == 0 || axis->endValue(labels[i]) - axis->endValue(labels[i - 1]) == step, qPrintable(tick));
+        QVERIFY2(shown.contains(labels[i]), qPrintable(tick + QStringLiteral(" not written")));
+    }
+}
+
 // Whatever band a rubber band frames, the value axis keeps its edges and
 // writes round numbers: all multiples of one step of 1, 2 or 5 times a
-// power of ten, evenly spaced, three to eight of them; bands within bands too.
+// power of ten, evenly spaced, three to eight of them; the time axis writes
+// round times; bands within bands too.
 void tst_archive_chart_window::roundTicksAfterBandZoom()
 {
     QTemporaryDir dir;
@@ -399,6 +434,9 @@ void tst_archive_chart_window::roundTicksAfterBandZoom()
             QVERIFY2(ticks[i] >= view->valueMin() - step * 1e-6 && ticks[i] <= view->valueMax() + step * 1e-6,
                      qPrintable(tick));
         }
+        checkTimeTicks(view, where);
+        if (QTest::currentTestFailed())
+            return;
         if (run == 4)
             picture(&window, QStringLiteral("chart-ru-band.png"));
     }
