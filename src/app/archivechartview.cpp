@@ -104,10 +104,13 @@ void drawColumns(QPainter *painter, const QVector<QPointF> &points, const QColor
     for (int c = 0; c < columns; ++c)
         if (top[size_t(c)] <= bottom[size_t(c)])
             bars << QRectF(plot.left() + c, top[size_t(c)] - width / 2, 1.0, bottom[size_t(c)] - top[size_t(c)] + width);
+    // Filled one by one, without antialiasing (they are whole pixel
+    // columns): drawRects() with a brush costs several times as much when
+    // the plot's edge falls on a whole pixel.
     painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(color);
-    painter->drawRects(bars);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF &bar : bars)
+        painter->fillRect(bar, color);
     painter->restore();
 }
 
