@@ -9,8 +9,8 @@
 // one record a minute, switched off for 16 hours after every 8 hours on (a
 // power-off and a power-on record), a bump test at each start, an alarm on
 // two channels every 2000 records, a settings change every 5000 and a
-// damaged record. It is written to a temporary folder first (the time it
-// took is shown, not counted). --save writes the whole chart as PNG and PDF
+// damaged record. It is written to a temporary folder first and flushed to
+// the disk (the time it took is shown, not counted). --save writes the whole chart as PNG and PDF
 // to DIR, and pictures of the window: whole, and one day around the first
 // alarm. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +82,13 @@ int main(int argc, char **argv)
     generation.start();
     if (!writeArchiveStory(path, story))
         qFatal("cannot write %s", qPrintable(path));
+    // On the disk before the clock starts, as a file synchronised earlier
+    // would be: no write-back of its 530 MB competes with reading it.
+    {
+        QFile written(path);
+        if (written.open(QIODevice::ReadOnly))
+            ::fsync(written.handle());
+    }
     const double generateMs = generation.nsecsElapsed() / 1e6;
     Command cmd;
     describeStoryDetector(cmd, story);
