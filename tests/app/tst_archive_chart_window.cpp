@@ -297,9 +297,10 @@ void tst_archive_chart_window::drawsOnceForFinalGeometry()
     auto drawnFor = [&](int k) {
         const QVector<QPointF> drawn = view->drawnLine(k);
         const QVector<QPointF> wanted = data.line(k, view->timeFrom(), view->timeTo(), int(view->plotRect().width()));
-        return drawn.size() == wanted.size() && std::equal(drawn.cbegin(), drawn.cend(), wanted.cbegin(), [](QPointF a, QPointF b) {
-                   return a.x() == b.x() && (a.y() == b.y() || (std::isnan(a.y()) && std::isnan(b.y())));
-               });
+        auto same = [](QPointF a, QPointF b) {
+            return a.x() == b.x() && (a.y() == b.y() || (std::isnan(a.y()) && std::isnan(b.y())));
+        };
+        return drawn.size() == wanted.size() && std::equal(drawn.cbegin(), drawn.cend(), wanted.cbegin(), same);
     };
     QVERIFY(drawnFor(0));
     QVERIFY(drawnFor(9));
@@ -421,7 +422,8 @@ void tst_archive_chart_window::roundTicksAfterBandZoom()
         const QString where = QStringLiteral("band %1: %2 .. %3").arg(run).arg(view->valueMin()).arg(view->valueMax());
         QVERIFY2(std::abs(view->valueMax() - top) <= 2 * pixel, qPrintable(where));
         const QVector<double> ticks = valueLabels(view);
-        QVERIFY2(ticks.size() >= 3 && ticks.size() <= 8, qPrintable(where + QStringLiteral(": %1 labels").arg(ticks.size())));
+        QVERIFY2(ticks.size() >= 3 && ticks.size() <= 8,
+                 qPrintable(where + QStringLiteral(": %1 labels").arg(ticks.size())));
         const double step = ticks[0] - ticks[1];
         const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
         const double mantissa = step / power;
@@ -437,8 +439,17 @@ void tst_archive_chart_window::roundTicksAfterBandZoom()
         checkTimeTicks(view, where);
         if (QTest::currentTestFailed())
             return;
-        if (run == 4)
+        if (run == 4 && !qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
             picture(&window, QStringLiteral("chart-ru-band.png"));
+            QTranslator english;
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the legend's new names laid out
+            picture(&window, QStringLiteral("chart-en-band.png"));
+            QCoreApplication::removeTranslator(&english);
+            QCoreApplication::processEvents();
+        }
     }
 }
 
@@ -508,26 +519,38 @@ void tst_archive_chart_window::namesDoNotOverlap()
     view.setArchive(&chart);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    // The whole stretch, then the first two hours, then a narrow band.
+    // The whole stretch, then the first two hours, then a narrow band; with
+    // pictures, in English too (other widths of the same names).
     const QVector<QPair<double, double>> ranges = {
         {chart.firstTime, chart.lastTime}, {t0, t0 + 120 * minute}, {t0 + 100 * minute, t0 + 130 * minute}};
-    for (const auto &range : ranges) {
-        view.setTimeRange(range.first, range.second);
-        QCoreApplication::processEvents();
-        view.grab();
-        const QVector<QRectF> names = view.labelRects();
-        const QRectF plot = view.plotRect();
-        QVERIFY2(names.size() >= 3, qPrintable(QString::number(names.size())));
-        for (int i = 0; i < names.size(); ++i) {
-            QVERIFY(plot.contains(names[i]));
-            for (int j = i + 1; j < names.size(); ++j)
-                QVERIFY2(!names[i].intersects(names[j]),
-                         qPrintable(QStringLiteral("%1,%2 %3x%4 meets %5,%6 %7x%8")
-                                        .arg(names[i].x()).arg(names[i].y()).arg(names[i].width()).arg(names[i].height())
-                                        .arg(names[j].x()).arg(names[j].y()).arg(names[j].width()).arg(names[j].height())));
+    auto describe = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QTranslator english;
+    const bool pictures = !qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR");
+    for (int language = 0; language < (pictures ? 2 : 1); ++language) {
+        if (language == 1) {
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+            view.retranslate(); // the window does it on its language change
         }
+        for (const auto &range : ranges) {
+            view.setTimeRange(range.first, range.second);
+            QCoreApplication::processEvents();
+            view.grab();
+            const QVector<QRectF> names = view.labelRects();
+            const QRectF plot = view.plotRect();
+            QVERIFY2(names.size() >= 3, qPrintable(QString::number(names.size())));
+            for (int i = 0; i < names.size(); ++i) {
+                QVERIFY(plot.contains(names[i]));
+                for (int j = i + 1; j < names.size(); ++j)
+                    QVERIFY2(!names[i].intersects(names[j]),
+                             qPrintable(describe(names[i]) + QStringLiteral(" meets ") + describe(names[j])));
+            }
+        }
+        picture(&view, QStringLiteral("chart-%1-crowded-%2.png").arg(language ? "en" : "ru").arg(size.height()));
     }
-    picture(&view, QStringLiteral("chart-ru-crowded-%1.png").arg(size.height()));
+    QCoreApplication::removeTranslator(&english);
 }
 
 void tst_archive_chart_window::menuOpensChosenFile()
