@@ -57,8 +57,8 @@ public:
     QVector<QPointF> drawnLine(int k) const;
     // The plot area in view coordinates.
     QRectF plotRect() const;
-    // Whole-range decimations done since the archive was set (each costs
-    // in proportion to the plot's width and the channels shown).
+    // Decimations of the visible range done since the archive was set
+    // (each costs in proportion to the plot's width and the channels shown).
     int decimations() const { return m_decimations; }
     // The boxes of the names written on the plot at the last paint (gaps,
     // episodes, events), in view coordinates.
@@ -89,8 +89,8 @@ private:
     // Asks for the lines and axes to be brought up to date for the visible
     // range, the shown channels and the plot's width. Requests coalesce: the
     // work is done once, on the event loop after the window's own layout
-    // work, or before whatever needs it first (a paint, a query, a mouse
-    // event), whichever comes first.
+    // work, or earlier when something needs it (a paint, a query, a mouse
+    // event).
     void refresh();
     // Does that work now if it is asked for: the value range of the visible
     // samples (unless a rubber band fixed it), the axes, the chart's layout
