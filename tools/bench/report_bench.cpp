@@ -10,8 +10,9 @@
 //       default: 6 channels (model 420), mode 2 (full rows), 32767 262144 1000000 records
 //   build-dir/bin/ivra-report-bench --one REPORT FOLDER CHANNELS MODE    one export (used by the above)
 //
-// The table gives per format and record count the seconds, the cost per
-// record, records per second, the peak memory before and after the export
+// The table gives per format and record count the wall-clock and CPU
+// seconds and their cost per record (the CPU time is what the export itself
+// costs on a machine busy with other work), the peak memory before and after the export
 // and what the export added to it, and the report's size. IVRA_KEEP_REPORT=P
 // keeps the reports of the last record count as P.{txt,csv,xlsx}. The
 // openpyxl comparison is tools/bench/report_openpyxl.py.
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -75,8 +77,15 @@ QString syncFileName(quint16 model, quint32 serial)
                                         : QString::asprintf("IVRAM%08u.txt", serial);
 }
 
+double cpuSeconds()
+{
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 // One export in this process: prints "ok seconds vmhwm-before vmhwm-after
-// maxrss-after bytes records".
+// maxrss-after bytes records cpu-seconds".
 int runOne(const QString &out, const QString &folder, int channels, int mode)
 {
     ArchiveStory story;
@@ -91,18 +100,20 @@ int runOne(const QString &out, const QString &folder, int channels, int mode)
     const qint64 before = statusKb("VmHWM:");
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuSeconds();
     const bool ok = report.parce_archive_sync(quint16(channels), story.serialNumber, mode);
     const double s = t.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpu0;
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %.3f %lld %lld %ld %lld %lld\n", ok ? 1 : 0, s, before, statusKb("VmHWM:"), usage.ru_maxrss,
-                qint64(QFileInfo(out).size()), report.recordsWritten());
+    std::printf("%d %.3f %lld %lld %ld %lld %lld %.3f\n", ok ? 1 : 0, s, before, statusKb("VmHWM:"), usage.ru_maxrss,
+                qint64(QFileInfo(out).size()), report.recordsWritten(), cpu);
     return ok ? 0 : 1;
 }
 
 struct Run
 {
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     qint64 startKb = 0, peakKb = 0, maxrssKb = 0, bytes = 0;
 };
 
@@ -141,7 +152,7 @@ int main(int argc, char **argv)
                 channels, modelOf(channels), mode, qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(QSysInfo::prettyProductName()), qPrintable(QSysInfo::currentCpuArchitecture()),
                 QThread::idealThreadCount(), qPrintable(loadAverage()));
-    std::printf("format   records        s   us/rec      rec/s   VmHWM kB start/end   added kB  maxrss kB"
+    std::printf("format   records   wall s   us/rec    CPU s   us/rec   VmHWM kB start/end   added kB  maxrss kB"
                 "        bytes\n");
     std::fflush(stdout);
     std::map<QString, std::map<int, Run>> runs;
@@ -162,7 +173,7 @@ int main(int argc, char **argv)
                                                 QString::number(mode)});
             p.waitForFinished(-1);
             const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-            if (f.size() != 7 || f[0] != "1") {
+            if (f.size() != 8 || f[0] != "1") {
                 std::fprintf(stderr, "%s export of %d records failed\n", qPrintable(suffix), records);
                 return 1;
             }
@@ -172,10 +183,11 @@ int main(int argc, char **argv)
             r.peakKb = f[3].toLongLong();
             r.maxrssKb = f[4].toLongLong();
             r.bytes = f[5].toLongLong();
+            r.cpu = f[7].toDouble();
             runs[suffix][records] = r;
-            std::printf("%-6s %9d %8.2f %8.2f %10.0f   %8lld/%-8lld  %9lld  %9lld %12lld\n", qPrintable(suffix),
-                        records, r.seconds, r.seconds * 1e6 / records, records / r.seconds, r.startKb, r.peakKb,
-                        r.peakKb - r.startKb, r.maxrssKb, r.bytes);
+            std::printf("%-6s %9d %8.2f %8.2f %8.2f %8.2f   %8lld/%-8lld  %9lld  %9lld %12lld\n", qPrintable(suffix),
+                        records, r.seconds, r.seconds * 1e6 / records, r.cpu, r.cpu * 1e6 / records, r.startKb,
+                        r.peakKb, r.peakKb - r.startKb, r.maxrssKb, r.bytes);
             std::fflush(stdout);
             if (qEnvironmentVariableIsSet("IVRA_KEEP_REPORT") && records == counts.last())
                 QFile::rename(out, qEnvironmentVariable("IVRA_KEEP_REPORT") + QLatin1Char('.') + suffix);
@@ -190,8 +202,8 @@ int main(int argc, char **argv)
         std::printf("\nfrom %d to %d records (%.1f times the records):\n", lo, hi, double(hi) / lo);
         for (const QString &suffix : formats) {
             const Run &a = runs[suffix][lo], &b = runs[suffix][hi];
-            std::printf("%-6s cost per record x %.2f, peak memory %+lld kB\n", qPrintable(suffix),
-                        (b.seconds / hi) / (a.seconds / lo), b.peakKb - a.peakKb);
+            std::printf("%-6s cost per record x %.2f (wall), x %.2f (CPU); peak memory %+lld kB\n", qPrintable(suffix),
+                        (b.seconds / hi) / (a.seconds / lo), (b.cpu / hi) / (a.cpu / lo), b.peakKb - a.peakKb);
         }
     }
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
