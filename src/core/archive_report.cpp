@@ -485,9 +485,10 @@ void ArchiveReport::takeSnapshot(int channels)
 {
     snapshotChannels(m_cmd, channels, m_cmd.conversion_factor_mas, Event_log_chan_param);
     for (int k = 0; k < qBound(0, channels, 10); ++k) {
-        m_unit[k] = QString::fromLatin1(UnitMeasure[Event_log_chan_param[k].display_format & 3]);
-        // The unit as a quoted literal after the digits: `0.00 "PPM"`.
-        QString unit = m_unit[k];
+        const QString unit = QString::fromLatin1(UnitMeasure[Event_log_chan_param[k].display_format & 3]);
+        m_unit[k] = unit;
+        // The unit as a quoted literal after the digits: `0.00 "PPM"` (a unit
+        // with a quote in it could not be quoted: its values stay text).
         m_unitFormat[k] = unit.contains(QLatin1Char('"')) ? QString()
                                                           : decimalFormat() + QLatin1String(" \"") + unit + QLatin1Char('"');
     }
