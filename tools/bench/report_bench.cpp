@@ -6,9 +6,14 @@
 // peak resident memory (VmHWM, and ru_maxrss beside it) is its own and not
 // hidden by an earlier, bigger run.
 //
-//   build-dir/bin/ivra-report-bench [--channels 1|4|6] [--mode M] [--formats txt,csv,xlsx] [records ...]
+//   build-dir/bin/ivra-report-bench [--channels 1|4|6] [--mode M] [--formats txt,csv,xlsx] [--dialog]
+//                                   [records ...]
 //       default: 6 channels (model 420), mode 2 (full rows), 32767 262144 1000000 records
-//   build-dir/bin/ivra-report-bench --one REPORT FOLDER CHANNELS MODE    one export (used by the above)
+//   build-dir/bin/ivra-report-bench --one REPORT FOLDER CHANNELS MODE [dialog]   one export (used by the above)
+//
+// With --dialog the exports run under the program's own progress dialog
+// (DialogJobUi over a shown window, offscreen without a display), as from
+// the archive tab; without it under an operator who shows nothing.
 //
 // The table gives per format and record count the wall-clock and CPU
 // seconds and their cost per record (the CPU time is what the export itself
@@ -19,8 +24,11 @@
 #include "archive_report.h"
 #include "archive_story.h"
 #include "command.h"
+#include "dialog_job_ui.h"
 #include "quiet_job.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +41,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -86,15 +95,24 @@ double cpuSeconds()
 
 // One export in this process: prints "ok seconds vmhwm-before vmhwm-after
 // maxrss-after bytes records cpu-seconds".
-int runOne(const QString &out, const QString &folder, int channels, int mode)
+int runOne(const QString &out, const QString &folder, int channels, int mode, bool dialog)
 {
     ArchiveStory story;
     story.channels = channels;
     Command cmd;
     describeStoryDetector(cmd, story);
     cmd.device_code = modelOf(channels);
-    QuietJob ui;
-    ArchiveReport report(cmd, ui);
+    QuietJob quiet;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<DialogJobUi> shown;
+    if (dialog) {
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        window->show();
+        QCoreApplication::processEvents();
+        shown = std::make_unique<DialogJobUi>(window.get());
+    }
+    ArchiveReport report(cmd, dialog ? static_cast<JobUi &>(*shown) : quiet);
     report.setLogFolder(folder);
     report.file_archive_out = out;
     const qint64 before = statusKb("VmHWM:");
@@ -121,12 +139,20 @@ struct Run
 
 int main(int argc, char **argv)
 {
+    if (argc == 7 && qstrcmp(argv[1], "--one") == 0 && qstrcmp(argv[6], "dialog") == 0) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runOne(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), atoi(argv[4]), atoi(argv[5]),
+                      true);
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() == 5 && args[0] == QLatin1String("--one"))
-        return runOne(args[1], args[2], args[3].toInt(), args[4].toInt());
+        return runOne(args[1], args[2], args[3].toInt(), args[4].toInt(), false);
 
     int channels = 6, mode = 2;
+    bool dialog = false;
     QStringList formats = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("xlsx")};
     QList<int> counts;
     for (int i = 0; i < args.size(); ++i) {
@@ -134,6 +160,8 @@ int main(int argc, char **argv)
             channels = args[++i].toInt();
         else if (args[i] == QLatin1String("--mode") && i + 1 < args.size())
             mode = args[++i].toInt();
+        else if (args[i] == QLatin1String("--dialog"))
+            dialog = true;
         else if (args[i] == QLatin1String("--formats") && i + 1 < args.size())
             formats = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         else
@@ -143,13 +171,13 @@ int main(int argc, char **argv)
         counts = {32767, 262144, 1000000};
     if (modelOf(channels) == 0 || mode < 0 || mode > 3) {
         std::fprintf(stderr, "usage: ivra-report-bench [--channels 1|4|6] [--mode 0..3] [--formats txt,csv,xlsx] "
-                             "[records ...]\n");
+                             "[--dialog] [records ...]\n");
         return 2;
     }
 
-    std::printf("ivra-report-bench: synchronised archive story of %d channels (model %d), export mode %d\n"
+    std::printf("ivra-report-bench: synchronised archive story of %d channels (model %d), export mode %d%s\n"
                 "%s, %s, %s, %d cores, load average %s\n\n",
-                channels, modelOf(channels), mode, qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                channels, modelOf(channels), mode, dialog ? ", under the progress dialog" : "", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(QSysInfo::prettyProductName()), qPrintable(QSysInfo::currentCpuArchitecture()),
                 QThread::idealThreadCount(), qPrintable(loadAverage()));
     std::printf("format   records   wall s   us/rec    CPU s   us/rec   VmHWM kB start/end   added kB  maxrss kB"
@@ -169,8 +197,10 @@ int main(int argc, char **argv)
             const QString out = dir.filePath(QStringLiteral("report.") + suffix);
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(app.applicationFilePath(), {QStringLiteral("--one"), out, dir.path(), QString::number(channels),
-                                                QString::number(mode)});
+            QStringList one = {QStringLiteral("--one"), out, dir.path(), QString::number(channels), QString::number(mode)};
+            if (dialog)
+                one << QStringLiteral("dialog");
+            p.start(app.applicationFilePath(), one);
             p.waitForFinished(-1);
             const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
             if (f.size() != 8 || f[0] != "1") {
