@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QThread>
 
 using namespace Calib;
@@ -180,7 +181,17 @@ void Calibration::UpdateParam()
         ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
         ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
     }
+    // Only detectors that measure the ambient pressure get its row.
+    const bool pressure = reportsPressure(cmd);
+    ui->label_8->setVisible(pressure);
+    ui->doubleSpinBoxPressure->setVisible(pressure);
     updating = false;
+}
+
+void Calibration::ClearResults()
+{
+    for (int k = 0; k < channelsInUse(); ++k)
+        panels[size_t(k)]->ClearResult();
 }
 
 void Calibration::CurrentConfigCalib(int kind)
@@ -212,6 +223,7 @@ void Calibration::on_ButtoncalibrateZero_clicked()
 {
     if (ui->ButtoncalibrateZero->text() != tr("Подтвердить калибровку")) {
         CurrentConfigCalib(0);
+        ClearResults();
         ui->ButtoncalibrateSpan->setEnabled(false);
         ui->ButtoncalibrateBumpTest->setEnabled(false);
     } else {
@@ -225,6 +237,7 @@ void Calibration::on_ButtoncalibrateSpan_clicked()
 {
     if (ui->ButtoncalibrateSpan->text() != tr("Подтвердить калибровку")) {
         CurrentConfigCalib(1);
+        ClearResults();
         ui->ButtoncalibrateZero->setEnabled(false);
         ui->ButtoncalibrateBumpTest->setEnabled(false);
     } else {
@@ -238,6 +251,7 @@ void Calibration::on_ButtoncalibrateBumpTest_clicked()
 {
     if (ui->ButtoncalibrateBumpTest->text() != tr("BUMP Test stop")) {
         CurrentConfigCalib(2);
+        ClearResults();
         ui->ButtoncalibrateZero->setEnabled(false);
         ui->ButtoncalibrateSpan->setEnabled(false);
     } else {
@@ -264,24 +278,28 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         return;
 
     const bool stopping = button->text() == tr("BUMP Test stop");
-    const quint32 options = deviceOptions(cmd);
-    setDeviceOptions(cmd, stopping ? options & ~OptBumpRunning : options | OptBumpRunning);
     if (!stopping)
         beginRecords(KindBump, false);
-    if (Link::anyFailed(writeOptions(cmd))) {
-        showExchangeError();
-        // The image keeps what the detector has: a bump-test bit left set
-        // would start a test with the next "Сохранить параметры".
-        setDeviceOptions(cmd, options);
-        // The page stays in the state the detector is in: a test that did
-        // not start leaves every procedure available, one that did not stop
-        // keeps the others locked.
-        ui->ButtoncalibrateZero->setEnabled(!stopping);
-        ui->ButtoncalibrateSpan->setEnabled(!stopping);
-        if (!stopping) {
-            finishRecords(false, QStringLiteral("exchange error"));
-            writeRecords();
+    const quint16 written = writeBumpRunning(cmd, !stopping);
+    if (Link::anyFailed(written)) {
+        if (stopping) {
+            if (lineLost(written)) {
+                loseLink();
+                return;
+            }
+            // The detector refused the stop: its test goes on, the others
+            // stay locked, and the tick keeps watching it to its end.
+            ui->labelStatusInfo->setText(tr("Тест не остановлен: ошибка обмена данными"));
+            ui->ButtoncalibrateZero->setEnabled(false);
+            ui->ButtoncalibrateSpan->setEnabled(false);
+            return;
         }
+        // The test did not start: every procedure stays available.
+        showExchangeError();
+        ui->ButtoncalibrateZero->setEnabled(true);
+        ui->ButtoncalibrateSpan->setEnabled(true);
+        finishRecords(false, QStringLiteral("exchange error"));
+        writeRecords();
         return;
     }
     if (stopping) {
@@ -291,6 +309,7 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         finishRecords(false, QStringLiteral("stopped by the operator"));
         writeRecords();
     } else {
+        bump_watch.start(Command::instance());
         ui->labelStatusInfo->setText(tr("Подайте газ концетрацией выше пороговой"));
         button->setText(tr("BUMP Test stop"));
         startTimer500();
@@ -387,32 +406,43 @@ void Calibration::Timer()
     const bool fidFailed = Link::anyFailed(cmd.Turn_on_FID(true));
     const int channels = channelsInUse();
 
-    bool bumpEnded = false;
-    bool bumpPassed = false;
-    if (timerRunning() && mode == 2 && ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop")) {
-        bool running = true;
-        if (Link::succeeded(readBumpState(cmd, &running, &bumpPassed)) && !running) {
-            bumpEnded = true;
-            ui->labelStatusInfo->setText(bumpPassed ? tr("Успешное выполнение") : tr("Ошибка выполнения"));
+    // The bump test's end, as the detector's option bits tell it.
+    BumpState bump = BumpState::Running;
+    if (timerRunning() && mode == 2 && bumpRunning()) {
+        bump = bump_watch.poll(cmd);
+        if (bump == BumpState::Passed || bump == BumpState::Failed || bump == BumpState::NotRunning) {
+            ui->labelStatusInfo->setText(bump == BumpState::Passed ? tr("Успешное выполнение")
+                                         : bump == BumpState::Failed ? tr("Ошибка выполнения")
+                                         : tr("Тест прерван: прибор не выполняет BUMP тест"));
             ui->ButtoncalibrateZero->setEnabled(true);
             ui->ButtoncalibrateSpan->setEnabled(true);
             ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
         }
     }
 
-    readLive(cmd);
-    if (cmd.protocol_version == 0) {
-        ui->doubleSpinBoxTemp->setValue(double(cmd.p0.device.temperature_c));
-    } else if (cmd.protocol_version == 1) {
-        ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
-        ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
+    quint16 live = Link::ResultOk;
+    if (bump != BumpState::LinkLost) {
+        live = readLive(cmd);
+        if (cmd.protocol_version == 0) {
+            ui->doubleSpinBoxTemp->setValue(double(cmd.p0.device.temperature_c));
+        } else if (cmd.protocol_version == 1) {
+            ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
+            ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
+        }
     }
     for (int k = 0; k < channels; ++k)
         panels[size_t(k)]->UpdateParamCalib(quint16(k));
 
-    if (bumpEnded) {
-        finishRecords(bumpPassed, bumpPassed ? QString() : QStringLiteral("detector reported failure"));
+    if (bump == BumpState::Passed || bump == BumpState::Failed || bump == BumpState::NotRunning) {
+        finishRecords(bump == BumpState::Passed,
+                      bump == BumpState::Passed ? QString()
+                      : bump == BumpState::Failed ? QStringLiteral("detector reported failure")
+                      : QStringLiteral("detector not running the test"));
         writeRecords();
+    }
+    if (bump == BumpState::LinkLost || lineLost(live)) {
+        loseLink();
+        return;
     }
     if (fidFailed)
         showExchangeError();
@@ -429,6 +459,24 @@ void Calibration::Timer()
         CurrentConfigCalib(mode);
         TimerStop();
     }
+}
+
+void Calibration::loseLink()
+{
+    // The detector no longer answers: a zero or span waiting for its
+    // confirmation cannot be confirmed, and a bump test's outcome is unknown.
+    const bool waiting = procedureWaiting();
+    if (waiting)
+        beginRecords(kind_code, true);
+    if (waiting || bumpRunning()) {
+        finishRecords(false, QStringLiteral("link lost"));
+        writeRecords();
+    }
+    CurrentConfigCalib(mode);
+    showExchangeError();
+    // The status bar no longer claims the last good transfer.
+    if (MainWindow_ptr)
+        MainWindow_ptr->statusBar()->showMessage(tr("Ошибка обмена данными"));
 }
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 // apply and starts the 500 ms tick that shows the readings settle; the second
 // ("Подтвердить калибровку") makes every ticked channel calibrate and commits.
 // The bump test is started and stopped with one button; the detector ends it
-// itself by clearing its option bit, which the tick watches.
+// itself by clearing its option bit, which the tick watches. Its result
+// counts only for a test the tick saw running; a tick that finds the line
+// lost ends whatever was in progress and says so.
 //
 // Every zero, span and bump-test outcome is appended, one line per channel,
 // to the calibration journal log/calibration.csv in the program's folder.
@@ -67,6 +69,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Empties every panel's result line when a new procedure begins.
+    void ClearResults();
     // The calibration timer: the main window's, or the page's own when there
     // is no main window.
     QTimer *calibTimer();
@@ -76,6 +80,10 @@ private:
     void writeOption(quint32 bit, int state);
     // Shows a failed exchange in the status line.
     void showExchangeError();
+    // The line to the detector is lost during a tick or a bump-test stop:
+    // the procedure in progress ends failed and the page returns to idle
+    // with the failure on show.
+    void loseLink();
     // Outcomes of the procedure in progress, one per channel taking part.
     void beginRecords(quint8 kindCode, bool tickedOnly);
     void finishRecords(bool passed, const QString &note);
@@ -93,6 +101,8 @@ private:
     quint8 kind_code = 0;   // 0 zero, 1 span, 8 bump test
     bool updating = false;  // set while the page redraws
     QTimer own_timer;
+    // The bump test started from this page, as the detector reports it.
+    Calib::BumpWatch bump_watch;
 
     // The procedure's outcomes not yet journalled, per channel.
     std::array<bool, 10> pending{};

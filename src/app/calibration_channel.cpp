@@ -130,6 +130,7 @@ void Calibration_Channel::UpdateParamCalib(unsigned short ch)
 
 void Calibration_Channel::CurrentConfigCalibChannel(int mode)
 {
+    gas_before = storedGas(Command::instance(), channel);
     if (mode == 0 || mode == 1) {
         kind = quint8(mode);
         ui->label_CHAN->setText(tr("Кал-ый газ:"));
@@ -181,7 +182,7 @@ quint16 Calibration_Channel::CalibrateChannel(unsigned short ch, unsigned short 
 
     last_done = true;
     const ChannelOutcome out = calibrateChannel(cmd, ch, quint8(kindCode), ui->doubleSpinBoxChan->value(),
-                                                conversion_factor);
+                                                conversion_factor, &gas_before);
     last_sensor_error = out.sensorError;
     if (out.sensorError)
         ui->labelErrChan->setText(tr("Ошибка"));
@@ -191,3 +192,5 @@ quint16 Calibration_Channel::CalibrateChannel(unsigned short ch, unsigned short 
         ui->labelErrChan->setText(tr("Выполнено"));
     return out.result;
 }
+
+void Calibration_Channel::ClearResult() { ui->labelErrChan->clear(); }

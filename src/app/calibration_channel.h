@@ -5,6 +5,8 @@
 // its channel's part when the operator confirms.
 #pragma once
 
+#include "calibration_link.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -29,6 +31,9 @@ public:
     // it is ticked; returns the OR of its transaction results (2: nothing
     // failed or nothing was done).
     quint16 CalibrateChannel(unsigned short channel, unsigned short kind);
+    // Empties the result line, so that the outcome of an earlier procedure
+    // does not stand beside a new one.
+    void ClearResult();
 
     // Whether the operator ticked the channel (and it may be calibrated).
     bool isTicked() const;
@@ -56,4 +61,7 @@ private:
     bool updating = false;    // set while the panel redraws
     bool last_done = false;
     bool last_sensor_error = false;
+    // The calibration gas when the procedure was chosen, before the
+    // operator entered a cylinder: what a failed span gives back.
+    Calib::StoredGas gas_before;
 };

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <vector>
 
 using namespace archive;
@@ -22,6 +24,9 @@ namespace {
 constexpr int kRecordBuffer = 264;
 // The header is repeated after this many records.
 constexpr int kRecordsPerHeader = 50;
+// The progress display is updated at most this often: redrawing its label
+// costs more than writing a record, and ten updates a second look smooth.
+constexpr qint64 kProgressStepMs = 100;
 
 constexpr quint32 kGreen = 0x00AA00, kWhite = 0xFFFFFF, kRed = 0xFF3333, kCyan = 0x00FFFF;
 
@@ -30,7 +35,28 @@ QString withoutFinalSemicolon(const QString &s)
     return s.endsWith(QLatin1Char(';')) ? s.left(s.size() - 1) : s;
 }
 
-QString num2(double v) { return QString::asprintf("%.2f", v); }
+// "%.2f" (the same digits as QString::asprintf gives, whatever the locale).
+QString num2(double v) { return QString::number(v, 'f', 2); }
+
+// xlsx number formats: whole numbers and the two decimals of "%.2f".
+const QString &integerFormat()
+{
+    static const QString f = QStringLiteral("0");
+    return f;
+}
+const QString &decimalFormat()
+{
+    static const QString f = QStringLiteral("0.00");
+    return f;
+}
+
+// Two decimal digits of 0..99 at p.
+char *put2(char *p, int v)
+{
+    p[0] = char('0' + v / 10 % 10);
+    p[1] = char('0' + v % 10);
+    return p + 2;
+}
 
 } // namespace
 
@@ -93,8 +119,19 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     m_damaged = 0;
     m_status.clear();
     m_writeFailed = false;
+    m_legendMerged = false;
+    m_columnsSet = false;
+    m_progressShownMs = -1;
+    m_progressValue = -1;
     archive_line_number_xlsx = 1;
     file_archive_in = inputPath;
+    // Record times are local times of the zone as it is now.
+    tzset();
+    m_measurementText = tr("Измерение;");
+    m_yesText = tr("Да;");
+    m_noText = tr("Нет;");
+    m_offText = tr("Отключен;");
+    m_settingText = tr("Настройка ");
 
     // A name that is none of the three formats would give a report without
     // rows: refuse it before anything is opened or written.
@@ -146,7 +183,6 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     bool result = false;
     for (;;) {
         m_ui.processEvents();
-        m_ui.setValue(int(consumed * 100 / quint64(size)));
         if (m_ui.cancelled())
             break;
         if (in.atEnd()) {
@@ -193,6 +229,8 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
                         if (!xlsx->addSheet(sheetName(m_sheet)))
                             m_writeFailed = true;
                         archive_line_number_xlsx = 1;
+                        m_legendMerged = false;
+                        m_columnsSet = false;
                         header = true;
                     }
                 }
@@ -208,11 +246,7 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
                 ++m_records;
             }
         }
-        if (consumed != 0) {
-            const qint64 left = qint64((double(size) - double(consumed)) / double(consumed)
-                                       * double(time_prog.elapsed()) / 1000.0);
-            m_ui.setLabel(tr("Выполнение процесса компоновки,\nосталось %n секунд", nullptr, int(qMax<qint64>(0, left))));
-        }
+        showProgress(consumed, size, time_prog.elapsed(), ended || in.atEnd());
         if (m_writeFailed)
             break;
         if (ended) {
@@ -248,6 +282,22 @@ bool ArchiveReport::run(const QString &inputPath, bool filterByTime, quint32 tim
     return true;
 }
 
+void ArchiveReport::showProgress(quint64 consumed, qint64 size, qint64 elapsedMs, bool last)
+{
+    if (!last && m_progressShownMs >= 0 && elapsedMs - m_progressShownMs < kProgressStepMs)
+        return;
+    m_progressShownMs = elapsedMs;
+    const int value = int(consumed * 100 / quint64(size));
+    if (value != m_progressValue) {
+        m_ui.setValue(value);
+        m_progressValue = value;
+    }
+    if (consumed != 0) {
+        const qint64 left = qint64((double(size) - double(consumed)) / double(consumed) * double(elapsedMs) / 1000.0);
+        m_ui.setLabel(tr("Выполнение процесса компоновки,\nосталось %n секунд", nullptr, int(qMax<qint64>(0, left))));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------
@@ -278,9 +328,18 @@ void ArchiveReport::writeRow(const QVector<Field> &fields, RowStyle style, bool 
         f.background = style == RowStyle::Red ? kRed : style == RowStyle::Cyan ? kCyan
                                                   : style == RowStyle::Green ? kGreen
                                                                              : kWhite;
-        for (const Field &field : fields)
-            if (!m_writeFailed && !xlsx->write(int(archive_line_number_xlsx), field.col, field.xlsx, f))
-                m_writeFailed = true;
+        const int row = int(archive_line_number_xlsx);
+        for (const Field &field : fields) {
+            if (m_writeFailed)
+                break;
+            if (field.numberFormat.isEmpty()) {
+                m_writeFailed = !xlsx->write(row, field.col, field.xlsx, f);
+            } else {
+                f.numberFormat = field.numberFormat;
+                m_writeFailed = !xlsx->writeNumber(row, field.col, field.number, f);
+                f.numberFormat.clear();
+            }
+        }
         ++archive_line_number_xlsx;
         return;
     }
@@ -335,13 +394,48 @@ int ArchiveReport::rowsOf(const Record &r, int n, int mode) const
 
 QString ArchiveReport::recordTime(quint32 device_time, bool seconds) const
 {
-    const QDateTime t = QDateTime::fromSecsSinceEpoch(toPcSeconds(device_time, m_cmd.device_time_unit_s));
-    return t.toLocalTime().toString(seconds ? QStringLiteral("dd-MM-yy hh:mm:ss") : QStringLiteral("dd-MM-yy hh:mm"));
+    // "dd-MM-yy hh:mm:ss" in local time, as QDateTime::toLocalTime() gives
+    // it, without its reading of the zone for every record (the export
+    // reads it once, at its start).
+    const time_t t = time_t(toPcSeconds(device_time, m_cmd.device_time_unit_s));
+    struct tm local = {};
+    if (!localtime_r(&t, &local))
+        return QString();
+    char text[17];
+    char *p = put2(text, local.tm_mday);
+    *p++ = '-';
+    p = put2(p, local.tm_mon + 1);
+    *p++ = '-';
+    p = put2(p, (local.tm_year + 1900) % 100);
+    *p++ = ' ';
+    p = put2(p, local.tm_hour);
+    *p++ = ':';
+    p = put2(p, local.tm_min);
+    if (seconds) {
+        *p++ = ':';
+        p = put2(p, local.tm_sec);
+    }
+    return QString::fromLatin1(text, int(p - text));
 }
 
-QString ArchiveReport::unitOf(int k) const
+ArchiveReport::Field ArchiveReport::numberField(int pos, int col, const QString &digits, const QString &numberFormat,
+                                                const QString &unit) const
 {
-    return QString::fromLatin1(UnitMeasure[Event_log_chan_param[k].display_format & 3]);
+    Field f{pos, col, unit.isEmpty() ? digits + QLatin1Char(';') : digits + QLatin1String("; ") + unit, QString()};
+    if (m_format != Format::Xlsx)
+        return f;
+    // The cell holds the number as shown (rounded to its digits), so that a
+    // sum in the spreadsheet adds what the report shows. No format shows
+    // "-0.00" (a value just below zero) or "nan": those stay text.
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (ok && !numberFormat.isEmpty() && std::isfinite(value) && !(value == 0 && digits.startsWith(QLatin1Char('-')))) {
+        f.number = value;
+        f.numberFormat = numberFormat;
+    } else {
+        f.xlsx = unit.isEmpty() ? digits : digits + QLatin1Char(' ') + unit;
+    }
+    return f;
 }
 
 QString ArchiveReport::gasOf(int k) const
@@ -390,6 +484,14 @@ void archive::snapshotChannels(Command &cmd, int channels, double *factors, Chan
 void ArchiveReport::takeSnapshot(int channels)
 {
     snapshotChannels(m_cmd, channels, m_cmd.conversion_factor_mas, Event_log_chan_param);
+    for (int k = 0; k < qBound(0, channels, 10); ++k) {
+        const QString unit = QString::fromLatin1(UnitMeasure[Event_log_chan_param[k].display_format & 3]);
+        m_unit[k] = unit;
+        // The unit as a quoted literal after the digits: `0.00 "PPM"` (a unit
+        // with a quote in it could not be quoted: its values stay text).
+        m_unitFormat[k] = unit.contains(QLatin1Char('"')) ? QString()
+                                                          : decimalFormat() + QLatin1String(" \"") + unit + QLatin1Char('"');
+    }
 }
 
 void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mode, bool first)
@@ -428,15 +530,22 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
 
     const XlsxDocument::Format white;
     if (m_format == Format::Xlsx) {
-        if (!xlsx->setColumnFormat(1, 50, white))
+        if (!m_columnsSet && !xlsx->setColumnFormat(1, 50, white))
             m_writeFailed = true;
+        // The legend's lines span columns 1 to 3 (merged) in the sheet's
+        // first header; the repeated headers hold them in column 1, over the
+        // empty columns 2 and 3, which shows the same. The library keeps
+        // every merged range until the workbook is saved: merging every
+        // header would grow with the record count.
         for (const QString &line : legend) {
-            if (!m_writeFailed
-                && !xlsx->mergeCells(int(archive_line_number_xlsx), 1, int(archive_line_number_xlsx), 3,
-                                     withoutFinalSemicolon(line), white))
-                m_writeFailed = true;
+            const int row = int(archive_line_number_xlsx);
+            if (!m_writeFailed) {
+                m_writeFailed = m_legendMerged ? !xlsx->write(row, 1, withoutFinalSemicolon(line), white)
+                                               : !xlsx->mergeCells(row, 1, row, 3, withoutFinalSemicolon(line), white);
+            }
             ++archive_line_number_xlsx;
         }
+        m_legendMerged = true;
         ++archive_line_number_xlsx;  // one empty row
     } else if (first) {
         QString block;
@@ -481,13 +590,14 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
         const QString values[7] = {num2(p.alarm_threshold_1), num2(p.alarm_threshold_2), num2(p.alarm_threshold_3),
                                    num2(p.alarm_threshold_4), num2(p.twa_limit),        num2(p.stel_limit),
                                    QString::number(p.stel_interval)};
+        const QString &format = decimalFormat();
         row.append({tablePos[1], 2, channel + QLatin1Char(';'), channel});
         row.append({tablePos[2], 3, status, withoutFinalSemicolon(status)});
         row.append({tablePos[3], 4, unitOf(k), unitOf(k)});
         row.append({tablePos[4], 5, calib + QLatin1Char(';'), calib});
         row.append({tablePos[5], 6, bump + QLatin1Char(';'), bump});
         for (int i = 0; i < 7; ++i)
-            row.append({tablePos[6 + i], 7 + i, values[i] + QLatin1Char(';'), values[i]});
+            row.append(numberField(tablePos[6 + i], 7 + i, values[i], i == 6 ? integerFormat() : format));
         writeRow(row, RowStyle::White);
     }
     if (m_format != Format::Xlsx)
@@ -536,19 +646,19 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
     row.clear();
     for (const Title &t : titles) {
         row.append({t.pos, t.col, t.text, t.xlsxText});
-        if (m_format == Format::Xlsx && !xlsx->setColumnWidth(t.col, t.width))
+        if (m_format == Format::Xlsx && !m_columnsSet && !xlsx->setColumnWidth(t.col, t.width))
             m_writeFailed = true;
     }
+    m_columnsSet = true;
     writeTitleRow(row);
 }
 
 void ArchiveReport::eventFields(QVector<Field> &f, const Record &r, const QString &type, int channels) const
 {
     const QString time = recordTime(r.time(), true);
-    const QString number = QString::number(r.number());
     const QString status = statusCodes(r, channels, m_cmd.device_code, false);
     f.append({0, 1, time + QLatin1Char(';'), time});
-    f.append({20, 2, number + QLatin1Char(';'), number});
+    f.append(numberField(20, 2, QString::number(r.number()), integerFormat()));
     f.append({30, 3, type, QString(type).replace(QLatin1Char(';'), QLatin1Char(' '))});
     f.append({50, 4, status, status});
 }
@@ -561,46 +671,39 @@ void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int 
         return;
     const bool full = shown == Shown::FullRow;
     QVector<Field> f;
+    f.reserve(5 + 4 * n + 2);
     const QString time = recordTime(r.time(), true);
-    const QString number = QString::number(r.number());
-    const QString type = tr("Измерение;");
     const QString status = statusCodes(r, n, m_cmd.device_code, full);
-    const QString bump = (r.byte(offset::recordFlags) & 0x80) ? tr("Да;") : tr("Нет;");
+    const QString &bump = (r.byte(offset::recordFlags) & 0x80) ? m_yesText : m_noText;
     f.append({0, 1, time + QLatin1Char(';'), time});
-    f.append({20, 2, number + QLatin1Char(';'), number});
-    f.append({30, 3, type, withoutFinalSemicolon(type)});
+    f.append(numberField(20, 2, QString::number(r.number()), integerFormat()));
+    f.append({30, 3, m_measurementText, withoutFinalSemicolon(m_measurementText)});
     f.append({50, 4, status, status});
     f.append({130, 5, bump, withoutFinalSemicolon(bump)});
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
-        if (r.byte(r.block(k, offset::channelFlags)) & 0x40) {
-            const QString off = tr("Отключен;");
-            f.append({145 + 20 * k, 6 + k, off, withoutFinalSemicolon(off)});
-        } else {
-            const QString v = num2(p.concentration_value);
-            f.append({145 + 20 * k, 6 + k, v + QLatin1String("; ") + unitOf(k), v + QLatin1Char(' ') + unitOf(k)});
-        }
+        if (r.byte(r.block(k, offset::channelFlags)) & 0x40)
+            f.append({145 + 20 * k, 6 + k, m_offText, withoutFinalSemicolon(m_offText)});
+        else
+            f.append(numberField(145 + 20 * k, 6 + k, num2(p.concentration_value), m_unitFormat[k], unitOf(k)));
     }
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
         const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & 0x02;
-        const QString twa = hidden ? QStringLiteral("-") : num2(p.twa_value);
-        if (!full) {
-            f.append({145 + 20 * n + 15 * k, 6 + n + k, twa + QLatin1Char(';'), twa});
-        } else {
-            const int P = 145 + 20 * n + 50 * k;
-            const QString zero = QString::number(r.word(r.block(k, offset::zeroAdc)));
-            const QString span = QString::number(r.word(r.block(k, offset::spanAdc)));
-            f.append({P, 6 + n + 3 * k, twa + QLatin1Char(';'), twa});
-            f.append({P + 15, 7 + n + 3 * k, zero + QLatin1Char(';'), zero});
-            f.append({P + 30, 8 + n + 3 * k, span + QLatin1Char(';'), span});
+        const int pos = full ? 145 + 20 * n + 50 * k : 145 + 20 * n + 15 * k;
+        const int col = full ? 6 + n + 3 * k : 6 + n + k;
+        if (hidden)
+            f.append({pos, col, QStringLiteral("-;"), QStringLiteral("-")});
+        else
+            f.append(numberField(pos, col, num2(p.twa_value), decimalFormat()));
+        if (full) {
+            f.append(numberField(pos + 15, col + 1, QString::number(r.word(r.block(k, offset::zeroAdc))), integerFormat()));
+            f.append(numberField(pos + 30, col + 2, QString::number(r.word(r.block(k, offset::spanAdc))), integerFormat()));
         }
     }
     if (full) {
-        const QString battery = QString::number(r.word(offset::battery));
-        const QString temp = num2(qint16(r.word(offset::temperature)) / 100.0);
-        f.append({145 + 70 * n, 6 + 4 * n, battery + QLatin1Char(';'), battery});
-        f.append({165 + 70 * n, 7 + 4 * n, temp + QLatin1Char(';'), temp});
+        f.append(numberField(145 + 70 * n, 6 + 4 * n, QString::number(r.word(offset::battery)), integerFormat()));
+        f.append(numberField(165 + 70 * n, 7 + 4 * n, num2(qint16(r.word(offset::temperature)) / 100.0), decimalFormat()));
     }
     const bool red = marksErrorRows(mode) && isErrorRow(r, n, m_cmd.device_code);
     writeRow(f, red ? RowStyle::Red : RowStyle::White);
@@ -626,28 +729,23 @@ void ArchiveReport::parce_archiv_to_file_log_type_2(const Record &r, int n, int 
     for (int k : changedChannels(r.eventWord(), n)) {
         const ChannelParam &p = Event_log_chan_param[k];
         QVector<Field> f;
-        const QString type = tr("Настройка ") + QStringLiteral("%1.").arg(k + 1) + gasOf(k) + QLatin1Char(';');
+        const QString type = m_settingText + QStringLiteral("%1.").arg(k + 1) + gasOf(k) + QLatin1Char(';');
         eventFields(f, r, type, n);
-        const QString values[11] = {
-            QString::number(r.word(r.block(k, offset::eventCalibrationInterval))),
-            recordTime(r.dword(r.block(k, offset::eventLastCalibration)), false),
-            QString::number(r.word(offset::bumpInterval)),
-            recordTime(lastBump, false),
-            num2(p.alarm_threshold_1),
-            num2(p.alarm_threshold_2),
-            num2(p.alarm_threshold_3),
-            num2(p.alarm_threshold_4) + QLatin1Char(' ') + unitOf(k),
-            num2(p.twa_limit),
-            num2(p.stel_limit),
-            QString::number(r.word(r.block(k, offset::eventStelInterval))),
-        };
-        static const int offsets[11] = {0, 25, 55, 80, 110, 120, 130, 140, 155, 170, 185};
-        for (int i = 0; i < 11; ++i) {
-            // The range carries its unit after the field end, as in a measurement row.
-            const QString text = i == 7 ? num2(p.alarm_threshold_4) + QLatin1String("; ") + unitOf(k)
-                                        : values[i] + QLatin1Char(';');
-            f.append({B + offsets[i], S + i, text, values[i]});
-        }
+        const QString calibration = recordTime(r.dword(r.block(k, offset::eventLastCalibration)), false);
+        const QString bump = recordTime(lastBump, false);
+        const QString &integer = integerFormat(), &decimal = decimalFormat();
+        f.append(numberField(B, S, QString::number(r.word(r.block(k, offset::eventCalibrationInterval))), integer));
+        f.append({B + 25, S + 1, calibration + QLatin1Char(';'), calibration});
+        f.append(numberField(B + 55, S + 2, QString::number(r.word(offset::bumpInterval)), integer));
+        f.append({B + 80, S + 3, bump + QLatin1Char(';'), bump});
+        f.append(numberField(B + 110, S + 4, num2(p.alarm_threshold_1), decimal));
+        f.append(numberField(B + 120, S + 5, num2(p.alarm_threshold_2), decimal));
+        f.append(numberField(B + 130, S + 6, num2(p.alarm_threshold_3), decimal));
+        // The range carries its unit after the field end, as in a measurement row.
+        f.append(numberField(B + 140, S + 7, num2(p.alarm_threshold_4), m_unitFormat[k], unitOf(k)));
+        f.append(numberField(B + 155, S + 8, num2(p.twa_limit), decimal));
+        f.append(numberField(B + 170, S + 9, num2(p.stel_limit), decimal));
+        f.append(numberField(B + 185, S + 10, QString::number(r.word(r.block(k, offset::eventStelInterval))), integer));
         writeRow(f, RowStyle::White);
     }
 }

@@ -85,10 +85,16 @@ public:
 private:
     struct Field
     {
+        Field(int p, int c, const QString &t, const QString &x) : pos(p), col(c), text(t), xlsx(x) {}
+
         int pos;       // character position in a text row
         int col;       // 1-based xlsx column
         QString text;  // text form, with its ";"
-        QString xlsx;  // xlsx form
+        QString xlsx;  // xlsx form of a text cell
+        // An xlsx number cell instead, when numberFormat is not empty: the
+        // value and the format that shows it as the text form does.
+        double number = 0;
+        QString numberFormat;
     };
     enum class RowStyle { White, Red, Cyan, Green };
 
@@ -105,10 +111,17 @@ private:
     void writeRow(const QVector<Field> &fields, RowStyle style, bool titles);
     void writeText(const QString &text);
     QString recordTime(quint32 device_time, bool seconds) const;
+    // A field showing a number as `digits` ("%d" or "%.2f"), followed by
+    // `unit` when given (after the field end in text: "12.50; PPM"). In xlsx
+    // a number cell in `numberFormat`, which shows it as the text does.
+    Field numberField(int pos, int col, const QString &digits, const QString &numberFormat,
+                      const QString &unit = QString()) const;
+    // Progress and the time left, at most every kProgressStepMs and at the end.
+    void showProgress(quint64 consumed, qint64 size, qint64 elapsedMs, bool last);
     QString sheetName(int sheet) const;
     // Rows the row writers write for a record in `mode`.
     int rowsOf(const archive::Record &r, int channels, int mode) const;
-    QString unitOf(int k) const;
+    QString unitOf(int k) const { return m_unit[k]; }
     QString gasOf(int k) const;
     void eventFields(QVector<Field> &f, const archive::Record &r, const QString &type, int channels) const;
 
@@ -129,4 +142,18 @@ private:
     qint64 m_damaged = 0;
     QString m_status;
     archive::ChannelParam Event_log_chan_param[10];
+    // From the snapshot: each channel's unit, and the xlsx number format of
+    // a value with that unit (`0.00 "PPM"`).
+    QString m_unit[10];
+    QString m_unitFormat[10];
+    // The xlsx sheet being written has had its legend merged and its column
+    // formats and widths set (once a sheet: the library keeps every merged
+    // range until the workbook is saved).
+    bool m_legendMerged = false;
+    bool m_columnsSet = false;
+    // Texts of every row, translated once an export.
+    QString m_measurementText, m_yesText, m_noText, m_offText, m_settingText, m_twaHidden;
+    // When the progress display was last updated (ms into the export; -1 never).
+    qint64 m_progressShownMs = -1;
+    int m_progressValue = -1;
 };

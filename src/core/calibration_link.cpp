@@ -35,13 +35,6 @@ void busyWait(int ms)
         QThread::msleep(quint32(qMin<qint64>(20, ms - timer.elapsed() + 1)));
 }
 
-quint16 writeFlags(Command &cmd, int k)
-{
-    if (cmd.protocol_version == 0)
-        return cmd.Transmit_command(FnWriteRegisters, quint8(k), RegChannelFlagsP0, 1);
-    return cmd.Transmit_command(FnWriteRegisters, quint8(k), RegChannelFlagsP1, 2);
-}
-
 // Flags and status read back after a digital sensor's own calibration.
 quint16 readFlagsAndStatus(Command &cmd, int k)
 {
@@ -105,6 +98,8 @@ bool digitalSensor(const Command &cmd, int k)
     return false;
 }
 
+bool reportsPressure(const Command &cmd) { return cmd.protocol_version == 1; }
+
 bool calibratable(const Command &cmd, int k)
 {
     if (k < 0 || k > 9)
@@ -161,25 +156,72 @@ double liveConcentration(const Command &cmd, int k, float factor)
     return 0;
 }
 
-ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double displayedGas, float factor)
+StoredGas storedGas(const Command &cmd, int k)
+{
+    StoredGas gas;
+    if (k >= 0 && k <= 9) {
+        gas.p0 = cmd.p0.channel[k].calib_gas_concentration;
+        gas.p1 = cmd.p1.channel[k].calib_gas_concentration;
+    }
+    return gas;
+}
+
+ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double displayedGas, float factor,
+                                const StoredGas *previousGas)
 {
     ChannelOutcome out;
     if (k < 0 || k > 9 || (kind != KindZero && kind != KindSpan) || !layoutKnown(cmd))
         return out;
     const bool p0 = cmd.protocol_version == 0;
     const quint8 page = quint8(k);
+    const auto write = [&](quint16 reg, quint16 count) {
+        const quint16 result = cmd.Transmit_command(FnWriteRegisters, page, reg, count);
+        out.result |= result;
+        return succeeded(result);
+    };
 
+    // A span: the cylinder's concentration first. Without it on the
+    // detector the span would be taken against the old gas.
+    const quint16 gasReg = p0 ? RegCalibGasP0 : RegCalibGasP1;
+    const quint16 gasCount = p0 ? 1 : 2;
+    const StoredGas oldGas = previousGas ? *previousGas : storedGas(cmd, k);
     if (kind == KindSpan) {
         storeGas(cmd, k, displayedGas, factor);
-        out.result |= p0 ? cmd.Transmit_command(FnWriteRegisters, page, RegCalibGasP0, 1)
-                         : cmd.Transmit_command(FnWriteRegisters, page, RegCalibGasP1, 2);
+        if (!write(gasReg, gasCount))
+            return out;
     }
+    // The calibration was not stored: the detector gets its previous gas
+    // back (its old span ADC value belongs to it).
+    const auto restoreGas = [&] {
+        if (kind != KindSpan)
+            return;
+        if (p0)
+            cmd.p0.channel[k].calib_gas_concentration = oldGas.p0;
+        else
+            cmd.p1.channel[k].calib_gas_concentration = oldGas.p1;
+        write(gasReg, gasCount);
+    };
 
     if (digitalSensor(cmd, k)) {
-        clearFlag(cmd, k, kind == KindSpan ? FlagSpanRequest : FlagZeroRequest);
-        out.result |= writeFlags(cmd, k);
+        const quint32 request = kind == KindSpan ? FlagSpanRequest : FlagZeroRequest;
+        clearFlag(cmd, k, request);
+        if (!write(p0 ? RegChannelFlagsP0 : RegChannelFlagsP1, p0 ? 1 : 2)) {
+            // The sensor was not asked: the image keeps its request bit set,
+            // as the detector has it.
+            if (p0)
+                cmd.p0.channel[k].channel_flags = quint16(cmd.p0.channel[k].channel_flags | request);
+            else
+                cmd.p1.channel[k].channel_flags |= request;
+            restoreGas();
+            return out;
+        }
         busyWait(DigitalSensorWaitMs);
-        out.result |= readFlagsAndStatus(cmd, k);
+        const quint16 readBack = readFlagsAndStatus(cmd, k);
+        out.result |= readBack;
+        // Without the status read back the outcome is unknown, and the
+        // image's status word is not the detector's to write back.
+        if (!succeeded(readBack))
+            return out;
         const quint16 errorBit = kind == KindSpan ? StatusCalibError : StatusZeroError;
         if (channelStatus(cmd, k) & errorBit) {
             out.sensorError = true;
@@ -187,28 +229,32 @@ ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double display
         }
     } else if (p0) {
         ChannelRecordP0 &ch = cmd.p0.channel[k];
-        if (kind == KindSpan) {
-            ch.adc_calib_value = ch.adc_current;
-            out.result |= cmd.Transmit_command(FnWriteRegisters, page, RegAdcSpanP0, 1);
-            ch.channel_status = quint16(ch.channel_status & ~StatusCalibError);
-        } else {
-            ch.adc_zero = ch.adc_current;
-            out.result |= cmd.Transmit_command(FnWriteRegisters, page, RegAdcZeroP0, 1);
-            ch.channel_status = quint16(ch.channel_status & ~StatusZeroError);
+        quint16 &adc = kind == KindSpan ? ch.adc_calib_value : ch.adc_zero;
+        const quint16 previous = adc;
+        adc = ch.adc_current;
+        if (!write(kind == KindSpan ? RegAdcSpanP0 : RegAdcZeroP0, 1)) {
+            // Not stored: the error bit stays, the status word is not written.
+            adc = previous;
+            restoreGas();
+            return out;
         }
+        ch.channel_status = quint16(ch.channel_status & ~(kind == KindSpan ? StatusCalibError : StatusZeroError));
     } else {
         ChannelRecordP1 &ch = cmd.p1.channel[k];
-        if (kind == KindSpan) {
-            ch.adc_calib_value = ch.adc_current;
-            out.result |= cmd.Transmit_command(FnWriteRegisters, page, RegAdcSpanP1, 1);
-        } else {
-            ch.adc_zero = ch.adc_current;
-            out.result |= cmd.Transmit_command(FnWriteRegisters, page, RegAdcZeroP1, 1);
+        quint16 &adc = kind == KindSpan ? ch.adc_calib_value : ch.adc_zero;
+        const quint16 previous = adc;
+        adc = ch.adc_current;
+        if (!write(kind == KindSpan ? RegAdcSpanP1 : RegAdcZeroP1, 1)) {
+            adc = previous;
+            restoreGas();
+            return out;
         }
     }
 
+    // The first protocol keeps the calibration error bits in the status
+    // word that the program writes back.
     if (p0)
-        out.result |= cmd.Transmit_command(FnWriteRegisters, page, RegChannelStatusP0, 1);
+        write(RegChannelStatusP0, 1);
     return out;
 }
 
@@ -265,34 +311,111 @@ quint16 readBumpState(Command &cmd, bool *running, bool *passed)
     return result;
 }
 
-void readLive(Command &cmd)
+bool lineLost(quint16 result)
+{
+    constexpr quint16 detectorAnswered = ResultOk | ResultIllegalAddress | ResultIllegalValue | ResultDeviceFailure;
+    return (result & ~detectorAnswered) != 0;
+}
+
+quint16 writeBumpRunning(Command &cmd, bool run)
+{
+    if (!layoutKnown(cmd))
+        return ResultOk;
+    const quint32 options = deviceOptions(cmd);
+    setDeviceOptions(cmd, run ? options | OptBumpRunning : options & ~OptBumpRunning);
+    const quint16 result = writeOptions(cmd);
+    // A bit the detector did not take would start or stop a test with the
+    // next "Сохранить параметры".
+    if (!succeeded(result))
+        setDeviceOptions(cmd, options);
+    return result;
+}
+
+BumpState BumpWatch::observe(quint16 readResult, quint32 options)
+{
+    if (ended(m_state))
+        return m_state;
+    if (!succeeded(readResult)) {
+        if (lineLost(readResult))
+            m_state = BumpState::LinkLost;
+        return m_state;
+    }
+    if (options & OptBumpRunning)
+        m_state = BumpState::Running;
+    else if (m_state == BumpState::Running)
+        m_state = (options & OptBumpPassed) ? BumpState::Passed : BumpState::Failed;
+    else
+        m_state = BumpState::NotRunning;
+    return m_state;
+}
+
+void BumpWatch::start(const Command &cmd)
+{
+    m_state = BumpState::Waiting;
+    m_session = cmd.link_session;
+}
+
+BumpState BumpWatch::poll(Command &cmd)
+{
+    if (ended(m_state) || !layoutKnown(cmd))
+        return m_state;
+    const quint16 result = readBumpState(cmd, nullptr, nullptr);
+    if (cmd.link_session != m_session) {
+        m_state = BumpState::LinkLost;
+        return m_state;
+    }
+    return observe(result, deviceOptions(cmd));
+}
+
+bool BumpWatch::ended(BumpState state)
+{
+    return state != BumpState::Waiting && state != BumpState::Running;
+}
+
+quint16 readLive(Command &cmd)
 {
     const int channels = channelsInUse(cmd);
+    quint16 result = ResultOk;
+    // Each read in turn; a lost line ends the tick's reads.
+    const auto read = [&](quint8 function, quint8 page, quint16 reg, quint16 count) {
+        result |= cmd.Transmit_command(function, page, reg, count);
+        return !lineLost(result);
+    };
     if (cmd.protocol_version == 1) {
-        cmd.Read_Param_Protocol_2(2, true);
-        return;
+        // The live inputs of the switched-on channels and of the device, the
+        // BLE address and the navigation settings.
+        for (int k = 0; k < channels; ++k) {
+            if (cmd.p1.channel[k].channel_page == k && !read(FnReadInput, quint8(k), RegLiveChannelP1, 28))
+                return result;
+        }
+        const quint16 deviceInputs = Command::count_reg_fw[cmd.count_reg_fw_Protocol_2()][1];
+        if (!read(FnReadInput, DevicePage, RegDeviceInputsP1, deviceInputs)
+            || !read(FnReadInput, DevicePage, RegBleAddressP1, 3))
+            return result;
+        read(FnReadHolding, DevicePage, RegNavigationP1, 2);
+        return result;
     }
     if (cmd.protocol_version != 0)
-        return;
+        return result;
     switch (cmd.model().family) {
     case ModelFamily::M1:
-        cmd.Transmit_command(FnReadInput, DevicePage, RegLiveFlagsP0, 2);
-        cmd.Transmit_command(FnReadInput, DevicePage, RegLiveValuesP0, 20);
-        cmd.Transmit_command(FnReadHolding, 0, RegChannelSettingsP0, 82);
+        if (read(FnReadInput, DevicePage, RegLiveFlagsP0, 2) && read(FnReadInput, DevicePage, RegLiveValuesP0, 20))
+            read(FnReadHolding, 0, RegChannelSettingsP0, 82);
         break;
     case ModelFamily::M4:
-        cmd.Transmit_command(FnReadInput, DevicePage, RegLiveFlagsP0, 8);
-        cmd.Transmit_command(FnReadInput, DevicePage, RegLiveValuesP0, 41);
+        if (read(FnReadInput, DevicePage, RegLiveFlagsP0, 8))
+            read(FnReadInput, DevicePage, RegLiveValuesP0, 41);
         break;
     case ModelFamily::M4Plus:
         for (int k = 0; k < channels; ++k) {
-            if (cmd.p0.channel[k].channel_page == k)
-                cmd.Transmit_command(FnReadInput, quint8(k), RegLiveChannelP0, 13);
+            if (cmd.p0.channel[k].channel_page == k && !read(FnReadInput, quint8(k), RegLiveChannelP0, 13))
+                break;
         }
         break;
     case ModelFamily::None:
         break;
     }
+    return result;
 }
 
 Record recordFor(const Command &cmd, int k, quint8 kind)

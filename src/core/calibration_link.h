@@ -61,6 +61,11 @@ constexpr quint16 RegLiveFlagsP0 = 0x0030;        // device page: flags and stat
 constexpr quint16 RegLiveValuesP0 = 0x00F6;       // device page: dates, temperature, ADC and readings
 constexpr quint16 RegLiveChannelP0 = 0x0020;      // M4 Plus: one channel's live values on its page
 constexpr quint16 RegChannelSettingsP0 = 0x0100;  // M1: the channel record on page 0
+// Layout p1 input registers read at every tick.
+constexpr quint16 RegLiveChannelP1 = 0x0020;      // one channel's live values on its page
+constexpr quint16 RegDeviceInputsP1 = 0x0011;     // device page inputs: dates, temperature, pressure, ...
+constexpr quint16 RegBleAddressP1 = 0x0060;       // device page inputs: BLE address
+constexpr quint16 RegNavigationP1 = 0x0310;       // device page: navigation settings
 
 // How long a digital sensor is given to calibrate itself before its status
 // is read back.
@@ -71,6 +76,9 @@ constexpr int DigitalSensorWaitMs = 1500;
 bool channelOn(const Command &cmd, int k);
 bool digitalSensor(const Command &cmd, int k);
 bool calibratable(const Command &cmd, int k);
+// Whether the detector reports the ambient pressure: the second-protocol
+// layout has the field, the first has none.
+bool reportsPressure(const Command &cmd);
 
 // The channel's calibration gas (or, for KindBump, its threshold 1 without
 // the direction bit) in the displayed unit, `factor` being the base to
@@ -88,11 +96,31 @@ struct ChannelOutcome
     bool sensorError = false; // a digital sensor reported its error bit
 };
 
+// A channel's calibration gas as the image holds it, in the layout's own
+// form (p0 a count of discreteness_base, p1 a float).
+struct StoredGas
+{
+    quint16 p0 = 0;
+    float p1 = 0;
+};
+StoredGas storedGas(const Command &cmd, int k);
+
 // Channel k's part of a zero (KindZero) or span (KindSpan) calibration. For
 // a span, `displayedGas` is the cylinder's concentration in the displayed
-// unit; it is stored and written first. Blocks for DigitalSensorWaitMs on a
+// unit; it is stored and written first; `previousGas` is the gas the
+// detector had before the operator entered the cylinder (by default the
+// image's gas on entry). Blocks for DigitalSensorWaitMs on a
 // digital sensor. Other kinds and layouts do nothing.
-ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double displayedGas, float factor);
+//
+// A channel whose calibration did not reach the detector is left as the
+// detector has it: when a write of the new values fails, the status word
+// is not written (its calibration error bits stay as the detector set
+// them), the image takes back the values that were not stored, and a span
+// whose calibration gas went through without its ADC value or request bit
+// writes the previous gas back, so that the detector does not read with a
+// gas that does not belong to its span.
+ChannelOutcome calibrateChannel(Command &cmd, int k, quint8 kind, double displayedGas, float factor,
+                                const StoredGas *previousGas = nullptr);
 
 // The commit register after a calibration.
 quint16 commit(Command &cmd);
@@ -105,9 +133,61 @@ quint16 setOption(Command &cmd, quint32 bit, bool on);
 // Reads device_options back; *running and *passed from its bump-test bits.
 quint16 readBumpState(Command &cmd, bool *running, bool *passed);
 
-// The live values of one calibration tick, by layout and model; results are
-// not examined (a missed tick is followed by the next).
-void readLive(Command &cmd);
+// Whether a transaction result (or the OR of several) says that the line to
+// the detector is lost: no reply, a request that could not be written, a
+// broken or undecodable reply, or any failure other than the detector's own
+// exception reply (the detector answered, refusing the request).
+bool lineLost(quint16 result);
+
+// Starts (run) or stops the detector's bump test: sets or clears the
+// running bit of device_options and writes the options. A write that fails
+// leaves the image's options as they were, as the detector still has them.
+quint16 writeBumpRunning(Command &cmd, bool run);
+
+// What one bump test started by the program has come to, judged from the
+// detector's option bits. The result bit is the detector's memory of its
+// last test: it counts for this test only once the detector has been seen
+// running it after the start. A detector that restarted in the meantime, or
+// never took the start, shows the running bit clear without having been
+// seen running, and its result bit belongs to an earlier test.
+enum class BumpState {
+    Waiting,    // started, not yet seen running
+    Running,    // seen running
+    Passed,     // seen running, then ended with the result bit set
+    Failed,     // seen running, then ended with the result bit clear
+    NotRunning, // found stopped without having been seen running: no result
+    LinkLost,   // the options could not be read: the outcome is unknown
+};
+
+class BumpWatch
+{
+public:
+    // The start write went through: the watch of a new test begins, on the
+    // link session the start was written on. A detector that restarts during
+    // the test (the port had to be reopened: a new session) has forgotten the
+    // test, and its result bits are not this test's: the watch ends as
+    // LinkLost.
+    void start(const Command &cmd);
+    // One reading of device_options: the read's transaction result and the
+    // options it brought. An exception reply (the detector answered but
+    // refused) tells nothing and leaves the state as it was.
+    BumpState observe(quint16 readResult, quint32 options);
+    // Reads the options of the layout in use and observes them.
+    BumpState poll(Command &cmd);
+    BumpState state() const { return m_state; }
+    // Whether the state is an outcome: Passed, Failed, NotRunning or LinkLost.
+    static bool ended(BumpState state);
+
+private:
+    BumpState m_state = BumpState::Waiting;
+    quint32 m_session = 0;
+};
+
+// The live values of one calibration tick, by layout and model, with the
+// OR of the results of the reads made. The reads stop at the first one
+// that finds the line lost (lineLost()); a read the detector refuses is
+// followed by the next.
+quint16 readLive(Command &cmd);
 
 // The device_options and temperature fields of the layout in use.
 quint32 deviceOptions(const Command &cmd);

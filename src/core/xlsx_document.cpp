@@ -60,10 +60,16 @@ bool XlsxDocument::addSheet(const QString &name)
 
 lxw_format *XlsxDocument::format(const Format &f)
 {
-    const QString key = QStringLiteral("%1/%2/%3").arg(f.border).arg(f.font).arg(f.background);
-    auto it = m_formats.constFind(key);
-    if (it != m_formats.constEnd())
-        return it.value();
+    // A handful of formats serve a whole report: a short list, searched
+    // from the one used last.
+    if (m_lastFormat >= 0 && m_formats[m_lastFormat].first == f)
+        return m_formats[m_lastFormat].second;
+    for (int i = 0; i < m_formats.size(); ++i) {
+        if (m_formats[i].first == f) {
+            m_lastFormat = i;
+            return m_formats[i].second;
+        }
+    }
     lxw_format *fmt = workbook_add_format(m_book);
     if (!fmt)
         return nullptr;
@@ -71,23 +77,43 @@ lxw_format *XlsxDocument::format(const Format &f)
     format_set_font_color(fmt, lxw_color_t(f.font & 0xFFFFFF));
     format_set_pattern(fmt, LXW_PATTERN_SOLID);
     format_set_bg_color(fmt, lxw_color_t(f.background & 0xFFFFFF));
-    m_formats.insert(key, fmt);
+    if (!f.numberFormat.isEmpty())
+        format_set_num_format(fmt, f.numberFormat.toUtf8().constData());
+    m_formats.append({f, fmt});
+    m_lastFormat = m_formats.size() - 1;
     return fmt;
+}
+
+bool XlsxDocument::failAt(int row, int col, int error)
+{
+    return fail(QStringLiteral("cell %1:%2").arg(row).arg(col), error);
 }
 
 bool XlsxDocument::write(int row, int col, const QString &text, const Format &f)
 {
     if (!m_sheet)
         return false;
-    const QString where = QStringLiteral("cell %1:%2").arg(row).arg(col);
     if (row < 1 || col < 1)
-        return fail(where, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        return failAt(row, col, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     lxw_format *fmt = format(f);
     if (!fmt)
-        return fail(where, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return failAt(row, col, LXW_ERROR_MEMORY_MALLOC_FAILED);
     const lxw_error err = worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(col - 1),
                                                  text.toUtf8().constData(), fmt);
-    return err == LXW_NO_ERROR || fail(where, err);
+    return err == LXW_NO_ERROR || failAt(row, col, err);
+}
+
+bool XlsxDocument::writeNumber(int row, int col, double value, const Format &f)
+{
+    if (!m_sheet)
+        return false;
+    if (row < 1 || col < 1)
+        return failAt(row, col, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    lxw_format *fmt = format(f);
+    if (!fmt)
+        return failAt(row, col, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const lxw_error err = worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), value, fmt);
+    return err == LXW_NO_ERROR || failAt(row, col, err);
 }
 
 bool XlsxDocument::mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
@@ -95,20 +121,23 @@ bool XlsxDocument::mergeCells(int firstRow, int firstCol, int lastRow, int lastC
 {
     if (!m_sheet)
         return false;
-    const QString where = QStringLiteral("cells %1:%2 to %3:%4").arg(firstRow).arg(firstCol).arg(lastRow).arg(lastCol);
+    auto failed = [&](int error) {
+        return fail(QStringLiteral("cells %1:%2 to %3:%4").arg(firstRow).arg(firstCol).arg(lastRow).arg(lastCol),
+                    error);
+    };
     if (firstRow < 1 || firstCol < 1 || lastRow < firstRow || lastCol < firstCol)
-        return fail(where, LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        return failed(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     // The library writes the text of a merged range without saying when it
     // refuses it: a text too long for a cell is refused here.
     if (characters(text) > kMaxCellText)
-        return fail(where, LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
+        return failed(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
     lxw_format *fmt = format(f);
     if (!fmt)
-        return fail(where, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return failed(LXW_ERROR_MEMORY_MALLOC_FAILED);
     const lxw_error err = worksheet_merge_range(m_sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstCol - 1),
                                                 lxw_row_t(lastRow - 1), lxw_col_t(lastCol - 1),
                                                 text.toUtf8().constData(), fmt);
-    return err == LXW_NO_ERROR || fail(where, err);
+    return err == LXW_NO_ERROR || failed(err);
 }
 
 bool XlsxDocument::setColumnFormat(int firstCol, int lastCol, const Format &f)

@@ -1,6 +1,6 @@
-// A spreadsheet document written with libxlsxwriter: sheets of text cells
-// with formats (border, font colour, background), merged ranges, column
-// formats and widths. Rows are streamed to disk as they are written
+// A spreadsheet document written with libxlsxwriter: sheets of text and
+// number cells with formats (border, font colour, background, number
+// format), merged ranges, column formats and widths. Rows are streamed to disk as they are written
 // (constant-memory mode), so rows must be written top to bottom, and a row,
 // once left, cannot be written again; the archive report writes that way.
 //
@@ -10,7 +10,9 @@
 #pragma once
 
 #include <QHash>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -28,6 +30,15 @@ public:
         int border = 7;               // libxlsxwriter's border style 7 (hair line)
         quint32 font = 0x000000;        // RGB
         quint32 background = 0xFFFFFF;  // RGB
+        // How a number cell shows its value, in the spreadsheet's notation
+        // ("0", "0.00", `0.00 "PPM"`); empty: the general format.
+        QString numberFormat;
+
+        bool operator==(const Format &o) const
+        {
+            return border == o.border && font == o.font && background == o.background
+                   && numberFormat == o.numberFormat;
+        }
     };
 
     // Starts a document that save() writes to `fileName`, with one sheet
@@ -44,6 +55,9 @@ public:
     // when the library refused (a row past kMaxRows, a text too long for a
     // cell, ...); the first error is kept.
     bool write(int row, int col, const QString &text, const Format &format);
+    // A number cell: the spreadsheet sums and charts it, and shows it
+    // through the format's number format.
+    bool writeNumber(int row, int col, double value, const Format &format);
     bool mergeCells(int firstRow, int firstCol, int lastRow, int lastCol, const QString &text,
                     const Format &format);
     bool setColumnFormat(int firstCol, int lastCol, const Format &format);
@@ -56,10 +70,14 @@ public:
 private:
     lxw_format *format(const Format &f);
     bool fail(const QString &what, int error);
+    bool failAt(int row, int col, int error);
 
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
-    QHash<QString, lxw_format *> m_formats;
+    // Formats made so far; a row asks for the same few over and over, the
+    // last one found is tried first.
+    QVector<QPair<Format, lxw_format *>> m_formats;
+    int m_lastFormat = -1;
     QHash<int, double> m_widths;
     QHash<int, lxw_format *> m_columnFormats;
     QString m_error;

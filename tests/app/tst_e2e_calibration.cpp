@@ -2,7 +2,8 @@
 // span on two ticked channels of a first- and a second-protocol detector, a
 // digital sensor that succeeds or reports its error bit, the bump test ended
 // by the detector, a failed write inside a confirmation, leaving the tab in
-// the middle of a procedure, and the calibration journal each leaves.
+// the middle of a procedure, a detector that restarts or falls silent during
+// a procedure, and the calibration journal each leaves.
 #include "program_look.h"
 #include "calibration.h"
 #include "calibration_channel.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -78,6 +80,30 @@ class TestE2eCalibration : public QObject, protected MainWindowFixture
 
     // Lets the tick run a few times so that the readings settle.
     void settle() { QTest::qWait(1300); }
+
+    // As open(), with the program on a link to the simulator's line, so that
+    // restartSim() can put a new detector behind the same port name.
+    QTemporaryDir linkDir;
+    QString linkPath() const { return linkDir.path() + QStringLiteral("/line"); }
+    bool openLinked(const Layout &l, const QStringList &extra)
+    {
+        const QStringList options = QStringList{"--model", QString::number(l.model), "--layout", l.name, "--steady",
+                                                "--link", linkPath()} + extra;
+        if (!MainWindowFixture::connect(options, quint16(l.model), QStringLiteral("Admin"), linkPath()))
+            return false;
+        tabs()->setCurrentIndex(2);
+        return tabs()->currentIndex() == 2 && calibration != nullptr;
+    }
+    // The detector switches off and a fresh one of the same kind answers on
+    // the same port; no event is processed meanwhile, so no tick runs.
+    bool restartSim(const Layout &l, const QStringList &extra)
+    {
+        if (!sim->stop())
+            return false;
+        sim = std::make_unique<SimProcess>();
+        return sim->start(QStringList{"--model", QString::number(l.model), "--layout", l.name, "--steady",
+                                      "--link", linkPath()} + extra);
+    }
 
     QStringList journal()
     {
@@ -165,6 +191,9 @@ private slots:
         // keeps its configured calibration gas.
         spanButton()->click();
         QCOMPARE(statusLine(), QStringLiteral("Подайте калибровочный газ"));
+        // The zero's "Выполнено" does not stand beside the span that waits for gas.
+        QCOMPARE(panelResult(0), QString());
+        QCOMPARE(panelResult(1), QString());
         child<QDoubleSpinBox>(panel(0), "doubleSpinBoxChan")->setValue(90);
         const double gas1 = child<QDoubleSpinBox>(panel(1), "doubleSpinBoxChan")->value();
         QVERIFY(gas1 > 0);
@@ -208,6 +237,40 @@ private slots:
         QVERIFY(outcomes(2).isEmpty() && outcomes(3).isEmpty());
         QVERIFY(journal().value(2).contains(QStringLiteral(",H2S,zero,")));
         QVERIFY(journal().value(3).contains(QStringLiteral(",CO,span,90,PPM,")));
+    }
+
+    // A bump test started after a calibration does not show the calibration's result either.
+    void bumpTestClearsTheLastResult()
+    {
+        QVERIFY2(open(P1, {}), qPrintable(error));
+        tick(0)->setChecked(true);
+        zeroButton()->click();
+        zeroButton()->click();
+        QCOMPARE(panelResult(0), QStringLiteral("Выполнено"));
+        bumpButton()->click();
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QCOMPARE(panelResult(0), QString());
+    }
+
+    // The pressure row belongs to detectors that report the ambient pressure.
+    void pressureRowOnlyWhereReported_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("p0 M4 405: no pressure") << QStringLiteral("p0") << false;
+        QTest::newRow("p1 M4 404: pressure") << QStringLiteral("p1") << true;
+    }
+
+    void pressureRowOnlyWhereReported()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, shown);
+        QVERIFY2(open(layoutNamed(layout), {}), qPrintable(error));
+        QCOMPARE(onPage<QLabel>("label_8")->isVisibleTo(calibration), shown);
+        QCOMPARE(onPage<QDoubleSpinBox>("doubleSpinBoxPressure")->isVisibleTo(calibration), shown);
+        // A procedure's redraw keeps it so.
+        zeroButton()->click();
+        QCOMPARE(onPage<QDoubleSpinBox>("doubleSpinBoxPressure")->isVisibleTo(calibration), shown);
     }
 
     void digitalSensor_data()
@@ -330,6 +393,216 @@ private slots:
         QVERIFY(spanButton()->isEnabled() && bumpButton()->isEnabled());
         QCOMPARE(outcomes(0), QStringList{"zero passed"});
         QCOMPARE(outcomes(1), QStringList{"zero failed exchange error"});
+    }
+
+    // A refused zero or span ADC write: the channel keeps the calibration
+    // error bits the detector reports (the first protocol's status word is
+    // not written) and, for a span, the detector gets its previous
+    // calibration gas back; the journal says the channel failed.
+    void refusedCalibrationWriteKeepsTheErrorBit_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("p0 zero") << QStringLiteral("p0") << 0;
+        QTest::newRow("p0 span") << QStringLiteral("p0") << 1;
+        QTest::newRow("p1 zero") << QStringLiteral("p1") << 0;
+        QTest::newRow("p1 span") << QStringLiteral("p1") << 1;
+    }
+
+    void refusedCalibrationWriteKeepsTheErrorBit()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, kind);
+        const Layout l = layoutNamed(layout);
+        const bool p0 = l.name == QLatin1String("p0");
+        const quint16 adcReg = kind == 0 ? l.zeroReg : l.spanReg;
+        // Channel 1 reports both calibration errors and refuses its ADC value.
+        QVERIFY2(open(l, {"--calib-error", "1", "--refuse-write", QStringLiteral("1:%1").arg(adcReg, 4, 16, QLatin1Char('0'))}),
+                 qPrintable(error));
+        QVERIFY(sim->requestDump());
+        const SimRegisterDump before = sim->dump();
+
+        tick(0)->setChecked(true);
+        tick(1)->setChecked(true);
+        QPushButton *procedure = kind == 0 ? zeroButton() : spanButton();
+        procedure->click();
+        if (kind == 1) {
+            // A cylinder other than the configured gas on channel 1.
+            QDoubleSpinBox *gas = child<QDoubleSpinBox>(panel(1), "doubleSpinBoxChan");
+            gas->setValue(gas->value() * 2 + 1);
+        }
+        QTest::qWait(600);
+        const int from = mark();
+        procedure->click();
+
+        QStringList expected;
+        for (int k : {0, 1}) {
+            if (kind == 1)
+                expected << W(k, l.gasReg, l.gasCount);
+            expected << W(k, adcReg, 1);
+            if (k == 0 && p0)
+                expected << W(0, 0x0223, 1);
+            if (k == 1 && kind == 1)
+                expected << W(1, l.gasReg, l.gasCount); // the previous gas back
+        }
+        expected << W(0xAA, 0x0240, 1);
+        QCOMPARE(toStrings(writesOf(sent(from))), expected);
+
+        QCOMPARE(panelResult(0), QStringLiteral("Выполнено"));
+        QCOMPARE(panelResult(1), QStringLiteral("Ошибка передачи"));
+        QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        const QString name = kind == 0 ? QStringLiteral("zero") : QStringLiteral("span");
+        QCOMPARE(outcomes(0), QStringList{name + QStringLiteral(" passed")});
+        QCOMPARE(outcomes(1), QStringList{name + QStringLiteral(" failed exchange error")});
+
+        // The detector still shows channel 1's error and reads with its old
+        // calibration; the program's image holds what the detector holds.
+        QVERIFY(sim->requestDump());
+        const SimRegisterDump after = sim->dump();
+        const quint16 errorBit = kind == 0 ? Calib::StatusZeroError : Calib::StatusCalibError;
+        QVERIFY(after.holding(1, p0 ? 0x0223 : 0x0226).value_or(0) & errorBit);
+        for (int r = 0; r < l.gasCount; ++r)
+            QCOMPARE(after.holding(1, l.gasReg + r), before.holding(1, l.gasReg + r));
+        QCOMPARE(after.holding(1, adcReg), before.holding(1, adcReg));
+        const quint16 imageAdc = p0 ? (kind == 0 ? cmd->p0.channel[1].adc_zero : cmd->p0.channel[1].adc_calib_value)
+                                    : (kind == 0 ? cmd->p1.channel[1].adc_zero : cmd->p1.channel[1].adc_calib_value);
+        QCOMPARE(std::optional<quint16>(imageAdc), before.holding(1, adcReg));
+    }
+
+    // A bump test whose detector restarts before the tick has seen it
+    // running: the restarted detector remembers a passed test, which is not
+    // this test's result.
+    void bumpTestRestartedBeforeItWasSeenRunning_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("p0") << QStringLiteral("p0");
+        QTest::newRow("p1") << QStringLiteral("p1");
+    }
+
+    void bumpTestRestartedBeforeItWasSeenRunning()
+    {
+        QFETCH(QString, layout);
+        const Layout l = layoutNamed(layout);
+        const QStringList remembersAPass{"--bump-passed", "--bump-ms", "60000"};
+        QVERIFY2(openLinked(l, remembersAPass), qPrintable(error));
+        bumpButton()->click();
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QVERIFY2(restartSim(l, remembersAPass), qPrintable(sim->errorString()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(bumpButton()->text(), QStringLiteral("BUMP Test start"), 8000);
+        QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled());
+        // The restarted detector answers with its running bit clear and the
+        // passed bit of an earlier test; the line had to be reopened, so the
+        // test ends as lost, never as passed.
+        QTRY_COMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed link lost")});
+    }
+
+    // The detector restarts after the page has seen the test running: the
+    // restarted detector knows nothing of this test, and the passed bit it
+    // shows is an earlier test's. The reopened line ends the test as lost.
+    void bumpTestRestartedWhileRunning_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("p0") << QStringLiteral("p0");
+        QTest::newRow("p1") << QStringLiteral("p1");
+    }
+
+    void bumpTestRestartedWhileRunning()
+    {
+        QFETCH(QString, layout);
+        const Layout l = layoutNamed(layout);
+        QVERIFY2(openLinked(l, {"--bump-ms", "60000"}), qPrintable(error));
+        bumpButton()->click();
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QTest::qWait(1200); // a few ticks that see the test running
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QVERIFY2(restartSim(l, {"--bump-passed"}), qPrintable(sim->errorString()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(bumpButton()->text(), QStringLiteral("BUMP Test start"), 8000);
+        QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed link lost")});
+    }
+
+    // The detector falls silent while a zero or span waits for its
+    // confirmation or a bump test runs: the page says the exchange failed,
+    // returns to idle and journals the procedure as failed.
+    void lostLineEndsTheProcedure_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("p0 zero waiting") << QStringLiteral("p0") << 0;
+        QTest::newRow("p1 span waiting") << QStringLiteral("p1") << 1;
+        QTest::newRow("p0 bump test running") << QStringLiteral("p0") << 2;
+        QTest::newRow("p1 bump test running") << QStringLiteral("p1") << 2;
+    }
+
+    void lostLineEndsTheProcedure()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, mode);
+        QVERIFY2(open(layoutNamed(layout), {"--bump-ms", "60000"}), qPrintable(error));
+        tick(0)->setChecked(true);
+        QPushButton *procedure = mode == 0 ? zeroButton() : mode == 1 ? spanButton() : bumpButton();
+        procedure->click();
+        QTest::qWait(1200); // a few ticks with the detector answering
+        QVERIFY(tickTimer()->isActive());
+        QVERIFY(sim->stop());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!tickTimer()->isActive(), 8000);
+        QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        QCOMPARE(status(), QStringLiteral("Ошибка обмена данными"));
+        QCOMPARE(zeroButton()->text(), QStringLiteral("Калибровать ноль"));
+        QCOMPARE(spanButton()->text(), QStringLiteral("Калибровать диапазон"));
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test start"));
+        QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled() && bumpButton()->isEnabled());
+        const QString name = mode == 0 ? QStringLiteral("zero") : mode == 1 ? QStringLiteral("span") : QStringLiteral("bump");
+        QCOMPARE(outcomes(0), QStringList{name + QStringLiteral(" failed link lost")});
+    }
+
+    // "BUMP Test stop" that does not reach the detector. Refused, the test
+    // goes on and its end is reported and journalled as the detector gives
+    // it; with the line lost, the outcome is unknown and journalled so.
+    void failedBumpStop_data()
+    {
+        QTest::addColumn<bool>("lineLost");
+        QTest::newRow("refused") << false;
+        QTest::newRow("line lost") << true;
+    }
+
+    void failedBumpStop()
+    {
+        QFETCH(bool, lineLost);
+        SimControl control(*sim);
+        QVERIFY2(open(P0, control.options() + QStringList{"--bump-ms", "3000"}), qPrintable(error));
+        bumpButton()->click();
+        QTest::qWait(700); // the tick has seen the test running
+        if (lineLost)
+            QVERIFY(sim->stop());
+        else
+            QVERIFY(control.send(QStringLiteral("refuse-write A:0220")));
+        bumpButton()->click();
+
+        if (lineLost) {
+            QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+            QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test start"));
+            QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled());
+            QVERIFY(!tickTimer()->isActive());
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed link lost")});
+            return;
+        }
+        QCOMPARE(statusLine(), QStringLiteral("Тест не остановлен: ошибка обмена данными"));
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QVERIFY(!zeroButton()->isEnabled() && !spanButton()->isEnabled());
+        QVERIFY(tickTimer()->isActive());
+        QVERIFY(outcomes(0).isEmpty());
+        // The detector ends its test itself.
+        QTRY_COMPARE_WITH_TIMEOUT(statusLine(), QStringLiteral("Успешное выполнение"), 6000);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump passed")});
     }
 
     void optionWrites_data()

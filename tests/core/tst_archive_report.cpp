@@ -200,7 +200,7 @@ QStringList sheetsOf(const QString &path)
                   "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
                   "for ws in wb.worksheets:\n"
                   "  rows=list(ws.iter_rows(values_only=True))\n"
-                  "  nums=[str(r[1]) for r in rows if len(r)>1 and isinstance(r[1],str) and r[1].isdigit()]\n"
+                  "  nums=[str(r[1]) for r in rows if len(r)>1 and str(r[1]).isdigit()]\n"
                   "  print('%s|%d|%s|%s'%(ws.title,len(rows),rows[0][0] if rows else '',','.join(nums)))\n"),
               path});
     if (!py.waitForFinished(600000) || py.exitCode() != 0)
@@ -249,6 +249,9 @@ private slots:
     void damagedLinesAreSkipped();
     void titlesOverTheirFields_data();
     void titlesOverTheirFields();
+    void xlsxNumbersReadAsTheText_data();
+    void xlsxNumbersReadAsTheText();
+    void progressShownTenTimesASecond();
     void xlsxContinuesOnFurtherSheets();
     void refusedCellIsReported();
     void largeXlsx();
@@ -408,10 +411,15 @@ void tst_archive_report::headerEveryFiftyRecords()
                   "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                   "col=[c.value for c in ws['A']]\n"
                   "print(col.count('Дата/Время:'), col.count('x — номер канала'), "
-                  "sum(1 for c in ws['C'] if c.value=='Измерение'), len(ws.merged_cells.ranges))\n"),
+                  "sum(1 for c in ws['C'] if c.value=='Измерение'), sorted(str(r) for r in ws.merged_cells.ranges)[:2], "
+                  "len(ws.merged_cells.ranges))\n"),
               xl});
     QVERIFY(py.waitForFinished());
-    QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("3 3 120 57"));
+    // The legend lines span columns A to C in the sheet's first header only
+    // (19 lines of a 404); the repeated ones stand in column A. A merged
+    // range per repeated line would be kept in memory until the workbook is
+    // saved: a million records would hold 400,000 of them.
+    QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("3 3 120 ['A10:C10', 'A11:C11'] 19"));
 }
 
 void tst_archive_report::timeWindow_data()
@@ -741,6 +749,79 @@ void tst_archive_report::titlesOverTheirFields()
     QCOMPARE(recordTitleRows, 3);
     QCOMPARE(channelTitleRows, 3);
     QVERIFY(checkedRows >= kCount - 1);
+}
+
+void tst_archive_report::xlsxNumbersReadAsTheText_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("units");
+    for (int mode = 0; mode < 4; ++mode) {
+        QTest::addRow("mode %d", mode) << mode << false;
+        QTest::addRow("mode %d, four units, -0.00 and nan", mode) << mode << true;
+    }
+}
+
+void tst_archive_report::xlsxNumbersReadAsTheText()
+{
+    // Numbers (record numbers, concentrations with their units, TWA, ADC
+    // counts, battery, temperature, intervals, thresholds, ranges) are
+    // number cells that a spreadsheet can sum; what it shows of them is
+    // what the txt report of the same archive shows.
+    QFETCH(int, mode);
+    QFETCH(bool, units);
+    if (units) {
+        for (int k = 0; k < 4; ++k)
+            m_cmd->p1.channel[k].display_format = quint16(0x0080 | k);  // PPM, mg/m3, %LEL, %VOL
+        m_cmd->p1.channel[0].alarm_threshold_1 = -0.001f;  // shown "-0.00": stays text
+        m_cmd->p1.channel[1].alarm_threshold_2 = qQNaN();  // shown "nan": stays text
+    }
+    bool ok = false;
+    const QString txt = exportTo(QStringLiteral("report.txt"), mode, &ok);
+    QVERIFY(ok);
+    const QString xlsx = exportTo(QStringLiteral("report.xlsx"), mode, &ok);
+    QVERIFY(ok);
+    QVERIFY2(m_ui.errors().isEmpty(), qPrintable(m_ui.errors().join('\n')));
+    QString counts;
+    const QStringList differences = xlsxAgainstText(xlsx, txt, &counts);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    // Rows of every kind were compared (the fixture has measurements, events
+    // and settings), and three channel rows (channel 4 is off).
+    const QStringList c = counts.split(QLatin1Char(' '));
+    QCOMPARE(c.size(), 8);
+    QVERIFY2(c[1].toInt() >= 2 && c[3] == QLatin1String("3") && c[5].toInt() > 3 * 7, qPrintable(counts));
+    if (units) {
+        const QString cells = QString::fromUtf8(xlsxCells(xlsx));
+        for (const char *format : {"'0.00 \"PPM\"'", "'0.00 \"mg/m3\"'", "'0.00 \"%LEL\"'", "'0.00 \"%VOL\"'"})
+            QVERIFY2(cells.contains(QLatin1String(format)), format);
+        QVERIFY(cells.contains(QStringLiteral("'-0.00' s")));
+        QVERIFY(cells.contains(QStringLiteral("'nan' s")));
+    }
+}
+
+void tst_archive_report::progressShownTenTimesASecond()
+{
+    // Redrawing the progress label costs more than writing a record: the
+    // export shows its progress at most every 100 ms, and its end. Every
+    // record is still a step at which the operator can cancel.
+    constexpr int kRecords = 3000;
+    writeMeasurements(m_dir->filePath("IVM00001234.txt"), kRecords);
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    exportTo(QStringLiteral("report.csv"), 0, &ok);
+    const qint64 ms = timer.elapsed();
+    QVERIFY(ok);
+    const QStringList calls = m_ui.calls();
+    const int labels = calls.filter(QRegularExpression(QStringLiteral("^label "))).size();
+    const int values = calls.filter(QRegularExpression(QStringLiteral("^value "))).size();
+    QVERIFY2(labels >= 1 && labels <= 2 + ms / 100, qPrintable(QStringLiteral("%1 labels in %2 ms").arg(labels).arg(ms)));
+    QVERIFY2(values >= 1 && values <= 2 + ms / 100, qPrintable(QStringLiteral("%1 values in %2 ms").arg(values).arg(ms)));
+    QVERIFY(m_ui.steps() >= kRecords);
+    // The end is shown as before: the whole file done, no time left.
+    QCOMPARE(m_ui.value(), 100);
+    QCOMPARE(m_ui.label(), QCoreApplication::translate("ArchiveReport", "Выполнение процесса компоновки,\nосталось %n секунд",
+                                                        nullptr, 0));
+    QCOMPARE(calls.last(), QStringLiteral("close"));
 }
 
 void tst_archive_report::xlsxContinuesOnFurtherSheets()

@@ -76,14 +76,18 @@ public:
     }
 
     // Starts the simulator with `options`, connects a fresh Command to it as
-    // `account` and shows the window rebuilt for `model`.
-    bool connect(const QStringList &options, unsigned short model, const QString &account)
+    // `account` and shows the window rebuilt for `model`. The port is the
+    // simulator's line, or `port` when given (a --link to it, which a
+    // restarted simulator takes over).
+    bool connect(const QStringList &options, unsigned short model, const QString &account,
+                 const QString &port = QString())
     {
         if (!startSim(options) || !installCommand())
             return false;
-        cmd->port.setPortName(sim->portPath());
+        const QString portName = port.isEmpty() ? sim->portPath() : port;
+        cmd->port.setPortName(portName);
         if (!cmd->port.open(QIODevice::ReadWrite)) {
-            error = QStringLiteral("cannot open %1: %2").arg(sim->portPath(), cmd->port.errorString());
+            error = QStringLiteral("cannot open %1: %2").arg(portName, cmd->port.errorString());
             return false;
         }
         cmd->port.setBaudRate(115200);

@@ -12,7 +12,8 @@ QByteArray xlsxCells(const QString &path)
                   "for row in ws.iter_rows():\n"
                   "  for c in row:\n"
                   "    if c.value is not None:\n"
-                  "      print(c.coordinate, repr(c.value), c.fill.fgColor.rgb[-6:], c.border.left.style)\n"
+                  "      print(c.coordinate, repr(c.value), c.data_type, repr(c.number_format), c.fill.fgColor.rgb[-6:],\n"
+                  "            c.border.left.style)\n"
                   "print('merged', sorted(str(r) for r in ws.merged_cells.ranges))\n"),
               path});
     if (!py.waitForFinished(120000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
@@ -56,4 +57,70 @@ QList<qint64> reportRecordNumbers(const QString &path, QStringList *sheets, QStr
         if (!lines[i].isEmpty())
             numbers.append(lines[i].toLongLong());
     return numbers;
+}
+
+QStringList xlsxAgainstText(const QString &xlsx, const QString &txt, QString *counts)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral(
+                  "import openpyxl,re,sys\n"
+                  "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                  "lines=open(sys.argv[2],encoding='utf-8',newline='').read().split('\\r\\n')\n"
+                  // The number formats a report uses: whole numbers, two
+                  // decimals, then spaces and quoted literals ("PPM").
+                  "FMT=re.compile(r'^0(?:\\.(0+))?((?: |\"[^\"]*\")*)$')\n"
+                  "NUM=re.compile(r'^-?[0-9]+(\\.[0-9]+)?( (PPM|mg/m3|%LEL|%VOL))?$')\n"
+                  "err=[]\n"
+                  "def shown(c):\n"
+                  "  if c.data_type!='n': return str(c.value)\n"
+                  "  m=FMT.match(c.number_format)\n"
+                  "  if not m:\n"
+                  "    err.append('%s: number format %r'%(c.coordinate,c.number_format)); return str(c.value)\n"
+                  "  lit=''.join(a or b for a,b in re.findall(r'( )|\"([^\"]*)\"',m.group(2)))\n"
+                  "  return '%.*f'%(len(m.group(1) or ''),c.value)+lit\n"
+                  "def words(s): return s.replace(';',' ').split()\n"
+                  // Record rows (a record number in column B) and channel
+                  // table rows (between the table's titles and the record
+                  // titles), in order, from every sheet.
+                  "xrec=[];xtab=[];numbers=0;texts=0\n"
+                  "for ws in wb.worksheets:\n"
+                  "  table=False\n"
+                  "  for row in ws.iter_rows():\n"
+                  "    cells=[c for c in row if c.value is not None]\n"
+                  "    if not cells: continue\n"
+                  "    for c in cells:\n"
+                  "      if c.data_type=='n': numbers+=1\n"
+                  "      else:\n"
+                  "        texts+=1\n"
+                  "        if NUM.match(str(c.value)) and not str(c.value).startswith('-0.00'):\n"
+                  "          err.append('%s: the number %r is text'%(c.coordinate,c.value))\n"
+                  "    first=str(row[0].value)\n"
+                  "    if first=='Серийный номер:': table=True; continue\n"
+                  "    if first=='Дата/Время:': table=False; continue\n"
+                  "    w=[x for c in cells for x in words(shown(c))]\n"
+                  "    if table: xtab.append((cells[0].coordinate,w))\n"
+                  "    elif len(row)>1 and str(row[1].value).isdigit(): xrec.append((cells[0].coordinate,w))\n"
+                  "trec=[];ttab=[];table=False\n"
+                  "for l in lines:\n"
+                  "  if l.startswith('Серийный номер:'): table=True; continue\n"
+                  "  if not l.strip(): table=False; continue\n"
+                  "  if table: ttab.append(words(l))\n"
+                  "  elif l[20:30].strip().isdigit(): trec.append(words(l))\n"
+                  "for name,x,t in (('record',xrec,trec),('channel table',xtab,ttab)):\n"
+                  "  if len(x)!=len(t): err.append('%d %s rows in xlsx, %d in txt'%(len(x),name,len(t)))\n"
+                  "  for (at,a),b in zip(x,t):\n"
+                  "    if a!=b: err.append('row of %s shows %s, txt %s'%(at,' '.join(a),' '.join(b)))\n"
+                  "print('records %d table %d numbers %d texts %d'%(len(xrec),len(xtab),numbers,texts))\n"
+                  "for e in err: print(e)\n"),
+              xlsx, txt});
+    if (!py.waitForFinished(120000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+        return {QStringLiteral("python could not compare %1 with %2: %3")
+                    .arg(xlsx, txt, QString::fromUtf8(py.readAllStandardError()))};
+    QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (counts && !lines.isEmpty())
+        *counts = lines.first();
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    return lines;
 }

@@ -1,6 +1,7 @@
 // An xlsx report as a spreadsheet program reads it, for comparing reports:
 // python3-openpyxl loads the workbook and lists every non-empty cell with its
-// value, fill colour and left border style, then the merged ranges.
+// value, its type ("s" text, "n" number) and number format, fill colour and
+// left border style, then the merged ranges.
 //
 //     QCOMPARE(QString::fromUtf8(xlsxCells(made)), QString::fromUtf8(xlsxCells(expected)));
 #pragma once
@@ -20,3 +21,13 @@ QByteArray xlsxCells(const QString &path);
 // xlsx: openpyxl, every sheet in order). `sheets`, when given, receives the
 // xlsx sheet names. Empty, with *error set, when Python failed.
 QList<qint64> reportRecordNumbers(const QString &path, QStringList *sheets = nullptr, QString *error = nullptr);
+
+// An xlsx report against the txt report of the same export, as a
+// spreadsheet shows it: each number cell's value through its number format
+// ("0", "0.00", `0.00 "PPM"`: a small formatter in Python) and each text
+// cell's text must read, row by row, as the txt report's line of the same
+// record or channel (field ends and spaces aside); a cell holding a number
+// as text ("12.50", "12.50 PPM") is an error, except "-0.00", which no
+// number format shows. Returns the differences, empty when the two agree;
+// `counts`, when given, receives "records R table T numbers N texts X".
+QStringList xlsxAgainstText(const QString &xlsx, const QString &txt, QString *counts = nullptr);

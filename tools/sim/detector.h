@@ -36,6 +36,11 @@ struct DetectorConfig
     QVector<int> calibFail;
     int bumpMs = 3000;
     bool bumpFail = false;
+    // The result of the last bump test the detector remembers (option bit 7)
+    // when it starts, and the channels that start with their zero and span
+    // calibration error bits (status bits 7, 8) raised.
+    bool bumpPassed = false;
+    QVector<int> calibError;
 };
 
 // What a function 16 write made the detector do.

@@ -37,8 +37,13 @@ quint16 Detector::flagsRegister() const { return m_config.layout == Layout::P0 ?
 void Detector::seedCalibration()
 {
     // Digital sensors wait with both request bits set; second-protocol
-    // channels may all be calibrated.
+    // channels may all be calibrated. The last bump test's result and the
+    // calibration errors are what the detector remembers from before.
+    if (m_config.bumpPassed)
+        m_regs.set(H, A, kOptions, quint16(m_regs.get(H, A, kOptions) | kBumpPassed));
     for (int k = 0; k < m_channels.size(); ++k) {
+        if (m_config.calibError.contains(k))
+            m_channels[k].calibStatus = kZeroError | kSpanError;
         const quint8 p = quint8(k);
         quint16 flags = m_regs.get(H, p, flagsRegister());
         if (digitalSensor(k))
@@ -81,6 +86,17 @@ void Detector::calibrationAfterWrite(quint8 page, quint16 reg, const QVector<qui
         return;
     const int k = page;
     Channel &c = m_channels[k];
+
+    // The first protocol's status word: the program clears a calibration
+    // error bit there once it has stored a new zero or span ADC value.
+    constexpr quint16 kStatusP0 = 0x0223;
+    if (p0 && covers(reg, count, kStatusP0)) {
+        const quint16 written = values[kStatusP0 - reg] & (kZeroError | kSpanError);
+        if (written != c.calibStatus)
+            effect.notes << QStringLiteral("channel %1 calibration error bits %2 written")
+                                .arg(k).arg(written, 4, 16, QLatin1Char('0'));
+        c.calibStatus = written;
+    }
 
     // A single zero or span ADC value written is an analogue calibration.
     const quint16 zeroReg = p0 ? 0x0150 : 0x0300;

@@ -176,8 +176,31 @@ private:
     QByteArray m_pending;
 };
 
+struct RefusedWrite
+{
+    quint8 page;
+    quint16 reg;
+    quint8 code;
+};
+
+// "PAGE:REG[:CODE]": page a hex digit (A the device), register hex, code
+// decimal (default 2).
+bool parseRefusedWrite(const QString &text, RefusedWrite *out)
+{
+    const QStringList parts = text.split(':');
+    bool okPage = false, okReg = false, okCode = true;
+    const uint page = parts.value(0).toUInt(&okPage, 16);
+    const uint reg = parts.value(1).toUInt(&okReg, 16);
+    const uint code = parts.size() > 2 ? parts.value(2).toUInt(&okCode) : 2;
+    if (parts.size() < 2 || parts.size() > 3 || !okPage || !okReg || !okCode || page > 0xA || reg > 0x0FFF
+        || code < 1 || code > 255)
+        return false;
+    *out = {quint8(page), quint16(reg), quint8(code)};
+    return true;
+}
+
 // Applies one control command; returns what the detector did, or why not.
-QString applyControl(Detector &d, const QString &command)
+QString applyControl(Detector &d, ModbusSlave &slave, const QString &command)
 {
     const QStringList w = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString verb = w.value(0).toLower();
@@ -231,16 +254,22 @@ QString applyControl(Detector &d, const QString &command)
         d.setGas(ch, v);
         return QStringLiteral("channel %1 gas at %2").arg(ch).arg(v);
     }
+    if ((verb == "refuse-write" || verb == "accept-write") && w.size() == 2) {
+        RefusedWrite r{};
+        if (!parseRefusedWrite(w[1], &r))
+            return QStringLiteral("refused: %1 takes PAGE:REG[:CODE], e.g. A:0220").arg(verb);
+        if (verb == "refuse-write")
+            slave.refuseWrite(r.page, r.reg, r.code);
+        else
+            slave.acceptWrite(r.page, r.reg);
+        return QStringLiteral("writes at page %1 register %2 %3").arg(r.page, 1, 16).arg(r.reg, 4, 16, QLatin1Char('0'))
+            .arg(verb == "refuse-write" ? QStringLiteral("refused with exception %1").arg(r.code)
+                                        : QStringLiteral("taken again"));
+    }
     return QStringLiteral("refused: unknown command (expose CH, clear CH, gas CH VALUE, status CH HEX, "
-                          "device-status HEX, battery PCT, temperature C)");
+                          "device-status HEX, battery PCT, temperature C, refuse-write PAGE:REG[:CODE], "
+                          "accept-write PAGE:REG)");
 }
-
-struct RefusedWrite
-{
-    quint8 page;
-    quint16 reg;
-    quint8 code;
-};
 
 struct Options
 {
@@ -323,6 +352,9 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         {"calib-fail", "The digital sensor of channel CH reports its calibration error bit.", "CH"},
         {"bump-ms", "A bump test ends by itself after this long.", "ms", "3000"},
         {"bump-fail", "Bump tests end failed (option bit 7 clear)."},
+        {"bump-passed", "Start remembering a passed bump test (option bit 7 set)."},
+        {"calib-error", "Channel CH starts with its zero and span calibration error bits (status bits 7 "
+                        "and 8) raised; a first-protocol status write clears them.", "CH"},
         {"gas", "Hold channel CH at VALUE (in its base unit), e.g. 0=35.", "CH=VALUE"},
         {"expose", "Start with channel CH exposed to gas (past its alarm thresholds).", "CH"},
         {"expose-channel", "Channel that SIGUSR2 exposes or clears.", "CH", "0"},
@@ -335,7 +367,8 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
                          "device) with a reply whose CRC is broken (it takes the write all the same), "
                          "e.g. A:0003.", "PAGE:REG"},
         {"control", "Make a named pipe at PATH that takes commands, one a line: expose CH, clear CH, "
-                    "status CH HEX, device-status HEX, battery PCT, temperature C.", "path"},
+                    "status CH HEX, device-status HEX, battery PCT, temperature C, refuse-write PAGE:REG[:CODE], "
+                    "accept-write PAGE:REG.", "path"},
         {"baud", "Pace the replies at this baud rate, 8N1 (0: as fast as possible).", "rate", "0"},
         {"reply-delay-ms", "Think time before every reply.", "ms", "0"},
         {"frame-gap-ms", "Silence that ends a received frame that is not a whole request.", "ms", "4"},
@@ -413,6 +446,7 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
     o->faults.seed = quint32(seed);
     d.steady = p.isSet("steady");
     d.bumpFail = p.isSet("bump-fail");
+    d.bumpPassed = p.isSet("bump-passed");
     if (!parseInt(p, "calib-delay-ms", 0, 60000, &d.digitalCalibMs, error)
         || !parseInt(p, "bump-ms", 0, 3600000, &d.bumpMs, error))
         return false;
@@ -424,6 +458,15 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
             return false;
         }
         d.calibFail.append(ch);
+    }
+    for (const QString &e : p.values("calib-error")) {
+        bool ok = false;
+        const int ch = e.toInt(&ok);
+        if (!ok || ch < 0 || ch > 9) {
+            *error = QStringLiteral("--calib-error takes a channel number");
+            return false;
+        }
+        d.calibError.append(ch);
     }
     for (const QString &g : p.values("gas")) {
         const QStringList parts = g.split('=');
@@ -456,17 +499,12 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
         d.sensors.insert(ch, parts.value(1));
     }
     for (const QString &e : p.values("refuse-write")) {
-        const QStringList parts = e.split(':');
-        bool okPage = false, okReg = false, okCode = true;
-        const uint page = parts.value(0).toUInt(&okPage, 16);
-        const uint reg = parts.value(1).toUInt(&okReg, 16);
-        const uint code = parts.size() > 2 ? parts.value(2).toUInt(&okCode) : 2;
-        if (parts.size() < 2 || parts.size() > 3 || !okPage || !okReg || !okCode || page > 0xA
-            || reg > 0x0FFF || code < 1 || code > 255) {
+        RefusedWrite r{};
+        if (!parseRefusedWrite(e, &r)) {
             *error = QStringLiteral("--refuse-write takes PAGE:REG[:CODE], e.g. 2:0100 or A:0240:3");
             return false;
         }
-        o->refusedWrites.append({quint8(page), quint16(reg), quint8(code)});
+        o->refusedWrites.append(r);
     }
     for (const QString &e : p.values("garble-write")) {
         const QStringList parts = e.split(':');
@@ -766,7 +804,7 @@ int main(int argc, char **argv)
                          .arg(unit->detector.exposed(o.exposeChannel) ? "exposed to gas" : "back in clean air"));
         }
         for (const QString &command : control.lines())
-            log.note(QStringLiteral("control: %1: %2").arg(command, applyControl(unit->detector, command)));
+            log.note(QStringLiteral("control: %1: %2").arg(command, applyControl(unit->detector, unit->slave, command)));
         if (!line->isOpen()) {
             pollfd none{-1, 0, 0};
             poll(&none, 0, 100);

@@ -46,6 +46,8 @@ public:
     // exception code and changes nothing: a detector that cannot store a
     // block, for tests of a save that fails half-way. Page 0xA is the device.
     void refuseWrite(quint8 page, quint16 reg, quint8 code) { m_refused.insert(key(page, reg), code); }
+    // Takes such writes again.
+    void acceptWrite(quint8 page, quint16 reg) { m_refused.remove(key(page, reg)); }
 
     // The archive that answers functions 12 and 20 (none: exception 1).
     void setArchive(const Archive *archive) { m_archive = archive; }
