@@ -2,6 +2,7 @@
 #include "ui_connect_com_port.h"
 
 #include "accounts.h"
+#include "busy_cursor.h"
 #include "command.h"
 #include "link_activation.h"
 #include "mainwindow.h"
@@ -158,12 +159,14 @@ void Connect_com_port::on_Button_connect_clicked()
 
     // The wake-up and the model read block the window for up to a few
     // seconds on a detector that does not answer: say that it is working.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    showStatus(tr("Подключение..."));
-    const bool activated = activateDetector(c.port);
-    const bool identified = activated
-        && Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1));
-    QApplication::restoreOverrideCursor();
+    bool activated = false;
+    bool identified = false;
+    {
+        BusyCursor busy(MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr, tr("Подключение..."));
+        activated = activateDetector(c.port);
+        identified = activated
+            && Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1));
+    }
 
     if (!activated) {
         report(tr("Подключение"), tr("COM port устройство не отвечает на запросы"), true);
