@@ -5,6 +5,7 @@
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
+#include "trendchart.h"
 
 #include <QDateTime>
 #include <QHelpEvent>
@@ -64,6 +65,12 @@ MeasureWindow::MeasureWindow(QWidget *parent)
     std::copy(std::begin(concentration), std::end(concentration), concentration_stack);
     std::copy(std::begin(calibDate), std::end(calibDate), calib_date_stack);
 
+    if (LiveTrends::enabled()) {
+        // Each concentration tile carries its trend under the reading: the
+        // column's stacks take the wider, taller tiles.
+        for (QStackedWidget *stack : concentration_stack)
+            stack->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     ui->TextOut->viewport()->installEventFilter(this);
     ui->plainTextEditStateSystem->viewport()->installEventFilter(this);
 
@@ -74,6 +81,17 @@ MeasureWindow::MeasureWindow(QWidget *parent)
         // The single-channel detectors report no battery charge.
         ui->label->hide();
         ui->progressBarCharge->hide();
+    }
+}
+
+void MeasureWindow::NoteFailedRead()
+{
+    if (!LiveTrends::enabled())
+        return;
+    live_trend.recordFailure(QDateTime::currentMSecsSinceEpoch());
+    for (int k = 0; k < channelsInUse(Command::instance()); ++k) {
+        if (channelOn(k) && MeasureConcentrationArray[k])
+            MeasureConcentrationArray[k]->ShowTrend(live_trend);
     }
 }
 
@@ -146,13 +164,21 @@ void MeasureWindow::UpdateParam()
         device_status = p0 ? cmd.p0.device.device_status : cmd.p1.device.device_status;
     }
 
+    // What this refresh read joins each channel's trend.
+    const bool trends = LiveTrends::enabled() && knownLayout(cmd);
+    if (trends)
+        live_trend.record(cmd, QDateTime::currentMSecsSinceEpoch());
+
     for (int k = 0; k < channels; ++k) {
         const bool on = channelOn(k);
         concentration_stack[k]->setVisible(on);
         calib_date_stack[k]->setVisible(on);
         if (on) {
-            if (MeasureConcentrationArray[k])
+            if (MeasureConcentrationArray[k]) {
                 MeasureConcentrationArray[k]->UpdateParam(quint16(k));
+                if (trends)
+                    MeasureConcentrationArray[k]->ShowTrend(live_trend);
+            }
             if (MeasureDateLastCalibArray[k])
                 MeasureDateLastCalibArray[k]->UpdateParam(quint16(k));
         }
