@@ -31,7 +31,7 @@ double shownValue(double v) { return std::isfinite(v) ? v : 0.0; }
 // The trend sits under the panel's fields, which end 187 px down; the panel
 // grows by its height.
 constexpr int TrendTop = 192;
-constexpr int TrendHeight = 70;
+constexpr int TrendHeight = 76;
 
 } // namespace
 

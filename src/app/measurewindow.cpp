@@ -65,12 +65,6 @@ MeasureWindow::MeasureWindow(QWidget *parent)
     std::copy(std::begin(concentration), std::end(concentration), concentration_stack);
     std::copy(std::begin(calibDate), std::end(calibDate), calib_date_stack);
 
-    if (LiveTrends::enabled()) {
-        // Each concentration tile carries its trend under the reading: the
-        // column's stacks take the wider, taller tiles.
-        for (QStackedWidget *stack : concentration_stack)
-            stack->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
     ui->TextOut->viewport()->installEventFilter(this);
     ui->plainTextEditStateSystem->viewport()->installEventFilter(this);
 
@@ -115,6 +109,10 @@ void MeasureWindow::UpdateDialog()
         auto *tile = new MeasureWindowConcentration(this, quint16(k));
         MeasureConcentrationArray[k] = tile;
         concentration_stack[k]->hide();
+        // A tile that carries its trend under the reading is wider and
+        // taller than the form's row.
+        if (tile->trendView())
+            concentration_stack[k]->setFixedSize(tile->size());
         if (k < channels) {
             concentration_stack[k]->setVisible(channelOn(k));
             concentration_stack[k]->insertWidget(0, tile);

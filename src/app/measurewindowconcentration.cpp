@@ -19,7 +19,7 @@ constexpr quint16 SensorErrorBit = 1u << 6;
 // A tile is its reading (label and value) and, under it, the trend.
 constexpr int TileWidth = 290;
 constexpr int ReadingHeight = 25;
-constexpr int TrendHeight = 64;
+constexpr int TrendHeight = 76;
 
 QString formulaText(const char (&field)[10])
 {

@@ -1,5 +1,6 @@
 #include "trendchart.h"
 
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
@@ -49,9 +50,9 @@ TrendChartView::TrendChartView(QWidget *parent) : QChartView(parent)
 
     QFont small = font();
     small.setPointSize(7);
-    m_time = new QValueAxis(this);
-    m_time->setLabelsVisible(false);
-    m_time->setTickCount(6); // one grid line a minute over five minutes
+    m_time = new QCategoryAxis(this);
+    m_time->setLabelsFont(small);
+    m_time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_time->setLineVisible(false);
     m_time->setGridLinePen(QPen(QColor(225, 225, 225)));
     m_value = new QValueAxis(this);
@@ -139,7 +140,27 @@ void TrendChartView::showTrend(const trend::LiveTrend &trend, int k, const trend
     // Concentrations below zero are not readings: a line at zero stays at
     // the bottom rather than floating over an empty band.
     m_value->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
-    m_time->setRange(-windowS, 0);
+    // Time: whole minutes back from the newest reading, as many as the
+    // history holds (at least one, at most the trend's window), so that the
+    // first minutes of a procedure are not a dot at the right edge.
+    const double heldS = ring.isEmpty() ? 0.0 : (newest - ring.at(0).timeMs) / 1000.0;
+    const double windowMin = std::max(1.0, std::floor(windowS / 60.0));
+    const double minutes = qBound(1.0, std::ceil(heldS / 60.0 - 1e-9), windowMin);
+    if (minutes != m_minutes) {
+        m_minutes = minutes;
+        for (const QString &label : m_time->categoriesLabels())
+            m_time->remove(label);
+        const int step = minutes < 2 ? 15 : 60; // seconds between grid lines
+        for (int s = -int(minutes) * 60; s <= 0; s += step) {
+            const QString label = s == 0 ? QStringLiteral("0")
+                : s % 60 == 0 ? tr("%1 мин").arg(s / 60)
+                              : tr("%1 с").arg(s);
+            m_time->append(label, s);
+        }
+        // The first label stands on the left edge.
+        m_time->setStartValue(-minutes * 60.0 - 0.001);
+        m_time->setRange(-minutes * 60.0, 0);
+    }
 }
 
 QVector<QPointF> TrendChartView::drawnPoints() const

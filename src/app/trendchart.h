@@ -11,6 +11,7 @@
 #include <QVector>
 
 namespace QtCharts {
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 } // namespace QtCharts
@@ -38,7 +39,8 @@ public:
 private:
     QtCharts::QLineSeries *segment(int i);
 
-    QtCharts::QValueAxis *m_time;
+    QtCharts::QCategoryAxis *m_time;
+    double m_minutes = 0; // minutes the time axis shows
     QtCharts::QValueAxis *m_value;
     QVector<QtCharts::QLineSeries *> m_segments;
     int m_used = 0;
