@@ -39,7 +39,7 @@ TrendChartView::TrendChartView(QWidget *parent) : QChartView(parent)
 {
     auto *c = new QChart;
     c->legend()->hide();
-    c->setMargins(QMargins(0, 0, 0, 0));
+    c->setMargins(QMargins(0, 0, 6, 0)); // room for the "0" of the newest reading
     c->layout()->setContentsMargins(0, 0, 0, 0);
     c->setBackgroundRoundness(0);
     c->setBackgroundPen(QPen(QColor(200, 200, 200)));

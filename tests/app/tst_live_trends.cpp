@@ -198,7 +198,10 @@ void TestLiveTrends::screenshots()
             QTest::qWait(2500);
             QVERIFY(control.send("expose 0"));
             QTest::qWait(6000);
-            QVERIFY(w.window->grab().save(
+            // The M5 Plus has no window look of its own: its pages are built
+            // but the tabs stay hidden, so the page itself is pictured.
+            QWidget *const measurePage = shot.model == 430 ? static_cast<QWidget *>(measure_0) : w.window.get();
+            QVERIFY(measurePage->grab().save(
                 folder + QStringLiteral("/measure-%1-%2.png").arg(shot.model).arg(language)));
             QVERIFY(control.send("clear 0"));
 
@@ -207,7 +210,9 @@ void TestLiveTrends::screenshots()
             QTest::qWait(2000);
             QVERIFY(control.send("expose 0"));
             QTest::qWait(5000);
-            QVERIFY(w.window->grab().save(
+            QWidget *const calibrationPage =
+                shot.model == 430 ? static_cast<QWidget *>(calibration) : w.window.get();
+            QVERIFY(calibrationPage->grab().save(
                 folder + QStringLiteral("/calibration-bump-%1-%2.png").arg(shot.model).arg(language)));
             ::child<QPushButton>(calibration, "ButtoncalibrateBumpTest")->click();
             QVERIFY(control.send("clear 0"));

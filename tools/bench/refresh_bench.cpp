@@ -240,8 +240,9 @@ LoopFigures runAuto(SimProcess &sim, QCheckBox *autoBox)
 
 // The live trends' cost. For one model, with the trends switched off and
 // then on: the "Авто" tick (the timer's handler, reads and redraw), the
-// repaint of the measurement tab that follows it, and the calibration tick
-// (Calibration::Timer with the bump test's option read, reads and redraw).
+// calibration tick (Calibration::Timer with the bump test's option read,
+// reads and redraw), and the drawing of the measurement tab after a tick (the events the tick
+// left, then a complete rendering).
 // Besides, one trend with five minutes of "Авто" readings (300 points) and
 // both thresholds: giving it its points, and painting it.
 struct TrendFigures
@@ -290,14 +291,20 @@ bool trendFigures(int code, int layout, int count, TrendFigures &f)
         }
         auto *autoBox = window->findChild<QCheckBox *>(QStringLiteral("checkBoxAutoupdate"));
         autoBox->setChecked(true);
+        // The ticks are driven here: the timer itself must not run one
+        // inside the drawing's event processing.
+        window->RefreshTimer()->stop();
         f.tickMs[on] = medianOf(count, [&window] { window->Timer(); }, true);
-        // The repaint after a tick, alone.
+        // The drawing after a tick, alone: the events it left (the charts
+        // lay out and update their scenes from the event loop) and a
+        // complete rendering of the tab.
         QVector<double> paints;
         for (int i = 0; i < count; ++i) {
             window->Timer();
             QElapsedTimer t;
             t.start();
-            measure_0->repaint();
+            QCoreApplication::processEvents();
+            measure_0->grab();
             paints << t.nsecsElapsed() / 1e6;
         }
         f.paintMs[on] = median(paints);
@@ -332,7 +339,7 @@ void fullTrendFigures(double *showMs, double *paintMs)
     for (int i = 0; i < 300; ++i)
         history.add(0, start + i * 1000, 20 + 15 * std::sin(i / 20.0));
     TrendChartView view;
-    view.resize(290, 64);
+    view.resize(290, 76);
     view.show();
     trend::Thresholds t;
     t.first = 20;
@@ -345,7 +352,8 @@ void fullTrendFigures(double *showMs, double *paintMs)
         view.showTrend(history, 0, t, 1);
         shows << timer.nsecsElapsed() / 1e6;
         timer.start();
-        view.repaint();
+        QCoreApplication::processEvents();
+        view.grab();
         paints << timer.nsecsElapsed() / 1e6;
     }
     *showMs = median(shows);
@@ -468,7 +476,7 @@ int main(int argc, char **argv)
 
     // The live trends: the same ticks with and without them.
     out << "\nLive trends (ms, median of " << count << "; without / with the trends)\n"
-        << QStringLiteral("%1 %2 %3 %4\n").arg("case", -10).arg("Авто tick", 18).arg("tab repaint", 18)
+        << QStringLiteral("%1 %2 %3 %4\n").arg("case", -10).arg("Авто tick", 18).arg("tab drawing", 18)
                .arg("calibration tick", 18);
     out.flush();
     for (const Case &c : {Case{405, 0, true}, Case{420, 1, true}}) {
@@ -487,7 +495,7 @@ int main(int argc, char **argv)
     }
     double showMs = 0, paintMs = 0;
     fullTrendFigures(&showMs, &paintMs);
-    out << QStringLiteral("one trend of 300 readings (290 x 64): points and axes %1 ms, paint %2 ms\n")
+    out << QStringLiteral("one trend of 300 readings (290 x 76): points and axes %1 ms, paint %2 ms\n")
                .arg(showMs, 0, 'f', 2)
                .arg(paintMs, 0, 'f', 2);
     SetSettingsFolder(QString());
