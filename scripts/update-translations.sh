@@ -13,6 +13,8 @@ for ctx in root.iter('context'):
     name = ctx.find('name').text
     for m in ctx.iter('message'):
         t = m.find('translation')
-        if t is None or t.get('type') == 'unfinished' or not (t.text or '').strip():
+        forms = [] if t is None else t.findall('numerusform')
+        text = ''.join(f.text or '' for f in forms) if forms else (t.text if t is not None else '')
+        if t is None or t.get('type') == 'unfinished' or not (text or '').strip():
             print(f"untranslated: {name}: {m.find('source').text!r}")
 PY

@@ -240,12 +240,6 @@
         <translation>Stop</translation>
     </message>
     <message>
-        <source>Выполнение процесса компоновки,
-осталось %1 секунд</source>
-        <translation>Building the report,
-%1 seconds left</translation>
-    </message>
-    <message>
         <source>Ошибка записи отчёта: %1</source>
         <translation>The report could not be written: %1</translation>
     </message>
@@ -371,15 +365,15 @@
     </message>
     <message>
         <source>Порог 1:;</source>
-        <translation>Threshold 1:;</translation>
+        <translation>Alarm 1:;</translation>
     </message>
     <message>
         <source>Порог 2:;</source>
-        <translation>Threshold 2:;</translation>
+        <translation>Alarm 2:;</translation>
     </message>
     <message>
         <source>Порог 3:;</source>
-        <translation>Threshold 3:;</translation>
+        <translation>Alarm 3:;</translation>
     </message>
     <message>
         <source>Диапазон:;</source>
@@ -407,7 +401,7 @@
     </message>
     <message>
         <source>Лог №:;</source>
-        <translation>Record no.:;</translation>
+        <translation>Rec. no.:;</translation>
     </message>
     <message>
         <source>Тип лога:;</source>
@@ -477,6 +471,31 @@
         <source>Настройка </source>
         <translation>Settings </translation>
     </message>
+    <message numerus="yes">
+        <source>Выполнение процесса компоновки,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Building the report,
+%n second left</numerusform>
+            <numerusform>Building the report,
+%n seconds left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Отчёт сохранён</source>
+        <translation>Report saved</translation>
+    </message>
+    <message numerus="yes">
+        <source>Отчёт сохранён, пропущено повреждённых строк: %n</source>
+        <translation>
+            <numerusform>Report saved, %n damaged line skipped</numerusform>
+            <numerusform>Report saved, %n damaged lines skipped</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Архив %1</source>
+        <translation>Archive %1</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveTransfer</name>
@@ -509,20 +528,28 @@
         <translation>File write error</translation>
     </message>
     <message>
-        <source>Выполнение процесса скачивания,
-осталось %1 секунд</source>
-        <translation>Downloading,
-%1 seconds left</translation>
-    </message>
-    <message>
         <source>Файл синхронизированного архива поврежден</source>
         <translation>The synchronised archive file is damaged</translation>
     </message>
-    <message>
+    <message numerus="yes">
+        <source>Выполнение процесса скачивания,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Downloading,
+%n second left</numerusform>
+            <numerusform>Downloading,
+%n seconds left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Выполнение процесса,
-осталось %1 секунд</source>
-        <translation>In progress,
-%1 seconds left</translation>
+осталось %n секунд</source>
+        <translation>
+            <numerusform>In progress,
+%n second left</numerusform>
+            <numerusform>In progress,
+%n seconds left</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -654,10 +681,6 @@ above a threshold:</translation>
     <message>
         <source>Отчёт не сохранён</source>
         <translation>Report not saved</translation>
-    </message>
-    <message>
-        <source>Отчёт сохранён</source>
-        <translation>Report saved</translation>
     </message>
     <message>
         <source>График</source>
@@ -823,6 +846,14 @@ the menu blocked</translation>
         <source>Ошибка</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Тест не остановлен: ошибка обмена данными</source>
+        <translation>The test was not stopped: data exchange error</translation>
+    </message>
+    <message>
+        <source>Тест прерван: прибор не выполняет BUMP тест</source>
+        <translation>Test interrupted: the detector is not running the bump test</translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -912,6 +943,13 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>Command</name>
+    <message>
+        <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
+        <translation>The link to the detector was interrupted: the detector restarted or was reconnected. The operation was stopped and not completed; repeat it.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigFile</name>
     <message>
         <source>Ошибка</source>
@@ -938,14 +976,18 @@ the menu blocked</translation>
         <translation>Stop</translation>
     </message>
     <message>
-        <source>Выполнение процесса,
-осталось %1 секунд</source>
-        <translation>In progress,
-%1 seconds left</translation>
-    </message>
-    <message>
         <source>Ошибка формата файла конфигурации</source>
         <translation>Configuration file format error</translation>
+    </message>
+    <message numerus="yes">
+        <source>Выполнение процесса,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>In progress,
+%n second left</numerusform>
+            <numerusform>In progress,
+%n seconds left</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1888,6 +1930,10 @@ temperature:</translation>
         <source>Файл прошивки больше, чем свободной памяти контроллера</source>
         <translation>The firmware file is larger than the free memory of the controller</translation>
     </message>
+    <message>
+        <source>Файл прошивки предназначен для другой модели: прибор %1, файл для %2</source>
+        <translation>The firmware file is for another model: the detector is %1, the file is for %2</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareTransfer</name>
@@ -1912,10 +1958,26 @@ temperature:</translation>
         <translation>Stop</translation>
     </message>
     <message>
+        <source>Обновление прошивки не выполнено: передача прервана на %1 %.</source>
+        <translation>The firmware update was not done: the transfer stopped at %1 %.</translation>
+    </message>
+    <message>
+        <source>Прибор может ожидать прошивку в загрузчике. Повторить обновление безопасно.</source>
+        <translation>The detector may be waiting for firmware in its bootloader. It is safe to repeat the update.</translation>
+    </message>
+    <message>
+        <source>Прибор не подтвердил завершение обновления (ответ на последнюю команду не получен). Если прибор не перезапустится с новой прошивкой, повторите обновление.</source>
+        <translation>The detector did not confirm the end of the update (no reply to the last command). If the detector does not restart with the new firmware, repeat the update.</translation>
+    </message>
+    <message numerus="yes">
         <source>Выполнение процесса,
-осталось %1 секунд</source>
-        <translation>In progress,
-%1 seconds left</translation>
+осталось %n секунд</source>
+        <translation>
+            <numerusform>In progress,
+%n second left</numerusform>
+            <numerusform>In progress,
+%n seconds left</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2192,6 +2254,60 @@ settings</translation>
         <source>Файлы архива (*.txt)</source>
         <translation>Archive files (*.txt)</translation>
     </message>
+    <message>
+        <source>Прибор не подключен: параметры сохранены только в программе</source>
+        <translation>No detector connected: the parameters are kept in the program only</translation>
+    </message>
+    <message>
+        <source>Настройки программы не сохранены в файл %1:
+%2
+В файле остались прежние настройки.</source>
+        <translation>The program settings were not saved to the file %1:
+%2
+The file keeps the previous settings.</translation>
+    </message>
+    <message>
+        <source>Прибор не подключен: показаны параметры, хранящиеся в программе</source>
+        <translation>No detector connected: showing the parameters kept in the program</translation>
+    </message>
+    <message>
+        <source>Обновление ПО не выполнено</source>
+        <translation>The firmware was not updated</translation>
+    </message>
+    <message>
+        <source>Конфигурация не загружена</source>
+        <translation>The configuration was not loaded</translation>
+    </message>
+    <message>
+        <source>Восстановление заводских настроек</source>
+        <translation>Restoring the factory settings</translation>
+    </message>
+    <message>
+        <source>Восстановить заводские настройки прибора?
+Текущие настройки прибора будут потеряны: их заменят заводские.</source>
+        <translation>Restore the detector&apos;s factory settings?
+The detector&apos;s current settings will be lost: the factory settings replace them.</translation>
+    </message>
+    <message>
+        <source>Сохранение заводских настроек</source>
+        <translation>Saving the factory settings</translation>
+    </message>
+    <message>
+        <source>Сохранить текущие параметры как заводские настройки прибора?
+Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.</source>
+        <translation>Save the current parameters as the detector&apos;s factory settings?
+The previous factory copy of the settings will be overwritten and cannot be brought back.</translation>
+    </message>
+    <message>
+        <source>Выключение прибора</source>
+        <translation>Switching the detector off</translation>
+    </message>
+    <message>
+        <source>Выключить прибор?
+Прибор перестанет измерять газ, связь с ним прервётся.</source>
+        <translation>Switch the detector off?
+The detector will stop measuring gas and the connection to it will be lost.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2412,6 +2528,10 @@ settings</translation>
         <source>Ошибка</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Прибор не подключен: ничего не передано</source>
+        <translation>No detector connected: nothing was sent</translation>
+    </message>
 </context>
 <context>
     <name>Reference</name>
@@ -2434,6 +2554,13 @@ settings</translation>
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ShownRange</name>
+    <message>
+        <source>В приборе: %1 (вне диапазона %2…%3)</source>
+        <translation>In the detector: %1 (outside %2…%3)</translation>
     </message>
 </context>
 </TS>

@@ -240,11 +240,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Выполнение процесса компоновки,
-осталось %1 секунд</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Ошибка записи отчёта: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -476,6 +471,34 @@
         <source>Настройка </source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Выполнение процесса компоновки,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Выполнение процесса компоновки,
+осталось %n секунду</numerusform>
+            <numerusform>Выполнение процесса компоновки,
+осталось %n секунды</numerusform>
+            <numerusform>Выполнение процесса компоновки,
+осталось %n секунд</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Отчёт сохранён</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Отчёт сохранён, пропущено повреждённых строк: %n</source>
+        <translation>
+            <numerusform>Отчёт сохранён, пропущено повреждённых строк: %n</numerusform>
+            <numerusform>Отчёт сохранён, пропущено повреждённых строк: %n</numerusform>
+            <numerusform>Отчёт сохранён, пропущено повреждённых строк: %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Архив %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ArchiveTransfer</name>
@@ -508,18 +531,32 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Выполнение процесса скачивания,
-осталось %1 секунд</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Файл синхронизированного архива поврежден</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
+        <source>Выполнение процесса скачивания,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Выполнение процесса скачивания,
+осталось %n секунду</numerusform>
+            <numerusform>Выполнение процесса скачивания,
+осталось %n секунды</numerusform>
+            <numerusform>Выполнение процесса скачивания,
+осталось %n секунд</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Выполнение процесса,
-осталось %1 секунд</source>
-        <translation type="unfinished"></translation>
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Выполнение процесса,
+осталось %n секунду</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунды</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунд</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -648,10 +685,6 @@
     </message>
     <message>
         <source>Отчёт не сохранён</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Отчёт сохранён</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -817,6 +850,14 @@
         <source>Ошибка</source>
         <translation type="unfinished">Ошибка</translation>
     </message>
+    <message>
+        <source>Тест не остановлен: ошибка обмена данными</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Тест прерван: прибор не выполняет BUMP тест</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -906,6 +947,13 @@
     </message>
 </context>
 <context>
+    <name>Command</name>
+    <message>
+        <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConfigFile</name>
     <message>
         <source>Ошибка</source>
@@ -932,13 +980,20 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Выполнение процесса,
-осталось %1 секунд</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Ошибка формата файла конфигурации</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Выполнение процесса,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Выполнение процесса,
+осталось %n секунду</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунды</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунд</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1867,6 +1922,10 @@
         <source>Файл прошивки больше, чем свободной памяти контроллера</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Файл прошивки предназначен для другой модели: прибор %1, файл для %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FirmwareTransfer</name>
@@ -1891,9 +1950,28 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Выполнение процесса,
-осталось %1 секунд</source>
+        <source>Обновление прошивки не выполнено: передача прервана на %1 %.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор может ожидать прошивку в загрузчике. Повторить обновление безопасно.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор не подтвердил завершение обновления (ответ на последнюю команду не получен). Если прибор не перезапустится с новой прошивкой, повторите обновление.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Выполнение процесса,
+осталось %n секунд</source>
+        <translation>
+            <numerusform>Выполнение процесса,
+осталось %n секунду</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунды</numerusform>
+            <numerusform>Выполнение процесса,
+осталось %n секунд</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2170,6 +2248,55 @@
         <source>Файлы архива (*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Прибор не подключен: параметры сохранены только в программе</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройки программы не сохранены в файл %1:
+%2
+В файле остались прежние настройки.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор не подключен: показаны параметры, хранящиеся в программе</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обновление ПО не выполнено</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурация не загружена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Восстановление заводских настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Восстановить заводские настройки прибора?
+Текущие настройки прибора будут потеряны: их заменят заводские.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранение заводских настроек</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить текущие параметры как заводские настройки прибора?
+Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключение прибора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключить прибор?
+Прибор перестанет измерять газ, связь с ним прервётся.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2390,6 +2517,10 @@
         <source>Ошибка</source>
         <translation type="unfinished">Ошибка</translation>
     </message>
+    <message>
+        <source>Прибор не подключен: ничего не передано</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Reference</name>
@@ -2411,6 +2542,13 @@
     </message>
     <message>
         <source>Закрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShownRange</name>
+    <message>
+        <source>В приборе: %1 (вне диапазона %2…%3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

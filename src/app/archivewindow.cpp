@@ -7,10 +7,13 @@
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
+#include "mainwindow.h"
+#include "shown_range.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -111,10 +114,11 @@ void ArchiveWindow::UpdateParam()
     if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
         const ArchiveFields f = cmd.protocol_version == 0 ? fieldsOf(cmd.p0.device) : fieldsOf(cmd.p1.device);
         ui->checkBoxArchive->setChecked(f.archive_enabled != 0);
-        ui->spinBoxBegginAddr->setValue(int(qMin<quint32>(f.archive_start_address, 2000000000)));
-        ui->spinBoxCurrentAddr->setValue(int(qMin<quint32>(f.archive_current_address, 2000000000)));
-        ui->spinBoxIntervalArchiv->setValue(f.interval_minutes);
-        ui->spinBoxIntervalArchiv_2->setValue(f.interval_seconds);
+        // Shown as the detector has them, also outside the boxes' ranges.
+        ShownRange::show(ui->spinBoxBegginAddr, f.archive_start_address);
+        ShownRange::show(ui->spinBoxCurrentAddr, f.archive_current_address);
+        ShownRange::show(ui->spinBoxIntervalArchiv, f.interval_minutes);
+        ShownRange::show(ui->spinBoxIntervalArchiv_2, f.interval_seconds);
         serial_number = f.serial_number;
         current_address = f.archive_current_address;
         begin_address = f.archive_start_address;
@@ -146,6 +150,15 @@ void ArchiveWindow::UpdateParam()
     ui->dateTimeEditStop->setDateTime(last_time);
 }
 
+void ArchiveWindow::showOutcome(const QString &text)
+{
+    ui->labelStatusSyncArchive->setText(text);
+    // The main window's status bar still shows the refresh that opened this
+    // tab; it must not keep claiming a success after a failed job.
+    if (MainWindow_ptr)
+        MainWindow_ptr->statusBar()->showMessage(text);
+}
+
 void ArchiveWindow::on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime)
 {
     ui->dateTimeEditStop->setMinimumDateTime(dateTime);
@@ -163,7 +176,7 @@ void ArchiveWindow::on_pushButtonSyncArchive_clicked()
     const bool ok = transfer.synchronization_archiv(archive_record_size, serial_number, current_address,
                                                      begin_address);
     file_archive_in = transfer.file_archive_in;
-    ui->labelStatusSyncArchive->setText(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
+    showOutcome(ok ? tr("Архив синхронизирован") : tr("Архив не синхронизирован"));
 }
 
 QString ArchiveWindow::askReportName(const QString &prefix)
@@ -207,10 +220,10 @@ void ArchiveWindow::on_pushButton_clicked()
     ui->spinBoxBegginAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_start1, 2000000000)));
     ui->spinBoxCurrentAddrRead->setValue(int(qMin<quint32>(transfer.address_archiv_stop1, 2000000000)));
     if (!downloaded) {
-        ui->labelStatusSyncArchive->setText(tr("Ошибка скачивания"));
+        showOutcome(tr("Ошибка скачивания"));
         return;
     }
-    ui->labelStatusSyncArchive->setText(tr("Успешное скачивание"));
+    showOutcome(tr("Успешное скачивание"));
 
     const int mode = ExportMode();
     if (mode < 0)
@@ -218,11 +231,11 @@ void ArchiveWindow::on_pushButton_clicked()
     // The report's failures (open, write, cancel) have been shown by the
     // report itself; the status line must not keep announcing a success.
     if (transfer.address_archiv_stop1 <= transfer.address_archiv_start1)
-        ui->labelStatusSyncArchive->setText(tr("За выбранный период записей нет, отчёт не создан"));
+        showOutcome(tr("За выбранный период записей нет, отчёт не создан"));
     else if (!report.parce_archive(time_start, time_stop, cmd.channel_count, serial_number, mode))
-        ui->labelStatusSyncArchive->setText(tr("Отчёт не сохранён"));
+        showOutcome(tr("Отчёт не сохранён"));
     else if (report.damagedLines() > 0)
-        ui->labelStatusSyncArchive->setText(report.status());
+        showOutcome(report.status());
 }
 
 void ArchiveWindow::on_pushButton_2_clicked()
@@ -240,7 +253,7 @@ void ArchiveWindow::on_pushButton_2_clicked()
     const bool ok = report.parce_archive_sync(cmd.channel_count, serial_number, mode);
     file_archive_in = report.file_archive_in;
     // The report's status names the damaged lines of the file it skipped.
-    ui->labelStatusSyncArchive->setText(ok ? report.status() : tr("Отчёт не сохранён"));
+    showOutcome(ok ? report.status() : tr("Отчёт не сохранён"));
 }
 
 void ArchiveWindow::on_pushButtonChart_clicked()

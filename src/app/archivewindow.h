@@ -54,6 +54,8 @@ private:
     // and the current time; empty when the operator cancelled. A chosen name
     // becomes file_archive_out and its folder dir.
     QString askReportName(const QString &prefix);
+    // How a job ended, under the buttons and in the main window's status bar.
+    void showOutcome(const QString &text);
     // The archive actions are possible: a model with archive records whose
     // archive is not empty.
     void enableActions(bool enabled);

@@ -303,7 +303,7 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         finishRecords(false, QStringLiteral("stopped by the operator"));
         writeRecords();
     } else {
-        bump_watch.start();
+        bump_watch.start(Command::instance());
         ui->labelStatusInfo->setText(tr("Подайте газ концетрацией выше пороговой"));
         button->setText(tr("BUMP Test stop"));
         startTimer500();

@@ -4,13 +4,13 @@
 #include "channel_value_edits.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
+#include "shown_range.h"
 #include "value_tables.h"
 
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
-using ChannelValueEdits::shown;
 
 using ChannelValueEdits::divisor;
 
@@ -103,7 +103,7 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
                                           ui->doubleSpinBoxLimitTWA};
     for (QDoubleSpinBox *box : valueBoxes) {
         box->setDecimals(decimals);
-        box->setMaximum(maximum);
+        ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
     ui->comboBoxDiscreteness->setCurrentIndex(decimals);
@@ -117,16 +117,16 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
         ui->checkBoxLim2IncDec->setChecked(!(ch.alarm_threshold_2 & ThresholdFalling));
         ui->checkBoxLim3IncDec->setChecked(!(ch.alarm_threshold_3 & ThresholdFalling));
         ui->checkBoxAutoCalibZero->setChecked(ch.channel_flags & AutoZeroBit);
-        ui->doubleSpinBoxConcCalibGas->setValue(ch.calib_gas_concentration * raw_factor);
-        ui->doubleSpinBoxLim_1->setValue((ch.alarm_threshold_1 & ThresholdCountMax) * raw_factor);
-        ui->doubleSpinBoxLim_2->setValue((ch.alarm_threshold_2 & ThresholdCountMax) * raw_factor);
-        ui->doubleSpinBoxLim_3->setValue((ch.alarm_threshold_3 & ThresholdCountMax) * raw_factor);
-        ui->doubleSpinBoxLim_4->setValue(ch.alarm_threshold_4 * raw_factor);
-        ui->doubleSpinBoxLimitSTEL->setValue(ch.stel_limit * raw_factor);
-        ui->doubleSpinBoxLimitTWA->setValue(ch.twa_limit * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxConcCalibGas, ch.calib_gas_concentration * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLim_1, (ch.alarm_threshold_1 & ThresholdCountMax) * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLim_2, (ch.alarm_threshold_2 & ThresholdCountMax) * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLim_3, (ch.alarm_threshold_3 & ThresholdCountMax) * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLim_4, ch.alarm_threshold_4 * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLimitSTEL, ch.stel_limit * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxLimitTWA, ch.twa_limit * raw_factor);
         ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
-        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p0.device.bump_interval);
     } else if (p1) {
         const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         const double f = conversion_factor;
@@ -136,16 +136,16 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
         ui->checkBoxLim2IncDec->setChecked(!(ch.channel_flags & (1u << 11)));
         ui->checkBoxLim3IncDec->setChecked(!(ch.channel_flags & (1u << 12)));
         ui->checkBoxAutoCalibZero->setChecked(ch.channel_flags & AutoZeroBit);
-        ui->doubleSpinBoxConcCalibGas->setValue(shown(ch.calib_gas_concentration * f));
-        ui->doubleSpinBoxLim_1->setValue(shown(ch.alarm_threshold_1 * f));
-        ui->doubleSpinBoxLim_2->setValue(shown(ch.alarm_threshold_2 * f));
-        ui->doubleSpinBoxLim_3->setValue(shown(ch.alarm_threshold_3 * f));
-        ui->doubleSpinBoxLim_4->setValue(shown(ch.alarm_threshold_4 * f));
-        ui->doubleSpinBoxLimitSTEL->setValue(shown(ch.stel_limit * f));
-        ui->doubleSpinBoxLimitTWA->setValue(shown(ch.twa_limit * f));
+        ShownRange::show(ui->doubleSpinBoxConcCalibGas, double(ch.calib_gas_concentration) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_1, double(ch.alarm_threshold_1) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_2, double(ch.alarm_threshold_2) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_3, double(ch.alarm_threshold_3) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_4, double(ch.alarm_threshold_4) * f);
+        ShownRange::show(ui->doubleSpinBoxLimitSTEL, double(ch.stel_limit) * f);
+        ShownRange::show(ui->doubleSpinBoxLimitTWA, double(ch.twa_limit) * f);
         ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
-        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p1.device.bump_interval);
     }
     updating = restore;
 }
@@ -205,6 +205,7 @@ void DeviceSetting_1_Window::storeThreshold(int number, QDoubleSpinBox *box, dou
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const auto stored = ChannelValueEdits::storeThreshold(channel, number, value, raw_factor, conversion_factor);
     if (stored.clamped)
         showValue(box, stored.shows);
@@ -214,6 +215,7 @@ void DeviceSetting_1_Window::storeCount(quint16 &countP0, float &valueP1, QDoubl
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const auto stored = ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor);
     if (stored.clamped)
         showValue(box, stored.shows);

@@ -5,11 +5,11 @@
 #include "channel_value_edits.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
+#include "shown_range.h"
 #include "value_tables.h"
 
 
 using namespace ChannelBits;
-using ChannelValueEdits::shown;
 
 using ChannelValueEdits::divisor;
 
@@ -115,7 +115,7 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
     const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
     for (QDoubleSpinBox *box : {ui->doubleSpinBoxLim_4, ui->doubleSpinBoxHist_1}) {
         box->setDecimals(decimals);
-        box->setMaximum(maximum);
+        ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
     ui->comboBoxDiscreteness->setCurrentIndex(decimals);
@@ -129,26 +129,26 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
         ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
         ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
         ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
-        ui->doubleSpinBoxLim_4->setValue(ch.alarm_threshold_4 * raw_factor);
-        ui->doubleSpinBoxHist_1->setValue(ch.hysteresis * raw_factor);
-        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
+        ShownRange::show(ui->doubleSpinBoxLim_4, ch.alarm_threshold_4 * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxHist_1, ch.hysteresis * raw_factor);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p0.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
         if (full_refresh) {
-            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
-            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
+            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
+            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
         }
     } else if (p1) {
         const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
         ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
         ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
-        ui->doubleSpinBoxLim_4->setValue(shown(ch.alarm_threshold_4 * conversion_factor));
-        ui->doubleSpinBoxHist_1->setValue(shown(ch.hysteresis * conversion_factor));
-        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
+        ShownRange::show(ui->doubleSpinBoxLim_4, double(ch.alarm_threshold_4) * conversion_factor);
+        ShownRange::show(ui->doubleSpinBoxHist_1, double(ch.hysteresis) * conversion_factor);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p1.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
         if (full_refresh) {
-            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
-            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
+            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
+            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
         }
     }
     updating = restore;
@@ -196,10 +196,11 @@ void DeviceSetting_2_Window::on_lineEditMolecularForm_textEdited(const QString &
         ChannelValueEdits::setFieldText(cmd.p1.channel[channel].gas_formula, text);
 }
 
-void DeviceSetting_2_Window::storeCoefficient(float &fieldP0, float &fieldP1, double value)
+void DeviceSetting_2_Window::storeCoefficient(float &fieldP0, float &fieldP1, QDoubleSpinBox *box, double value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const qint16 layout = Command::instance().protocol_version;
     (layout == 0 ? fieldP0 : fieldP1) = ChannelValueEdits::unitCoefficient(layout, value);
     // Redraw what the new coefficient changes, without rewriting the box
@@ -214,7 +215,8 @@ void DeviceSetting_2_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double
     if (channel > 9)
         return;
     Command &cmd = Command::instance();
-    storeCoefficient(cmd.p0.channel[channel].molecular_weight, cmd.p1.channel[channel].molecular_weight, value);
+    storeCoefficient(cmd.p0.channel[channel].molecular_weight, cmd.p1.channel[channel].molecular_weight,
+                     ui->doubleSpinBoxMolecularWeight, value);
 }
 
 void DeviceSetting_2_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
@@ -222,7 +224,8 @@ void DeviceSetting_2_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
     if (channel > 9)
         return;
     Command &cmd = Command::instance();
-    storeCoefficient(cmd.p0.channel[channel].lel_coefficient, cmd.p1.channel[channel].lel_coefficient, value);
+    storeCoefficient(cmd.p0.channel[channel].lel_coefficient, cmd.p1.channel[channel].lel_coefficient,
+                     ui->doubleSpinBoxLELCoeff, value);
 }
 
 void DeviceSetting_2_Window::showValue(QDoubleSpinBox *box, double value)
@@ -237,6 +240,7 @@ void DeviceSetting_2_Window::storeCount(quint16 &countP0, float &valueP1, QDoubl
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const auto stored = ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor);
     if (stored.clamped)
         showValue(box, stored.shows);
@@ -279,13 +283,13 @@ void DeviceSetting_2_Window::on_comboBoxUnitMeas_activated(int index)
 void DeviceSetting_2_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeBumpInterval(value);
+        ChannelValueEdits::storeBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
 }
 
 void DeviceSetting_2_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeCalibInterval(channel, value);
+        ChannelValueEdits::storeCalibInterval(channel, ShownRange::entered(ui->spinBoxIntervalCalib, value));
 }
 
 void DeviceSetting_2_Window::on_ParamSensgroupBox_clicked(bool checked)

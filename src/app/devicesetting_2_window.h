@@ -43,7 +43,7 @@ private:
     // A 16-bit count (layout p0) or float (layout p1) entered in the displayed unit.
     void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value);
     // The mg/m3 or %LEL coefficient, then a redraw that leaves both coefficient boxes alone.
-    void storeCoefficient(float &fieldP0, float &fieldP1, double value);
+    void storeCoefficient(float &fieldP0, float &fieldP1, QDoubleSpinBox *box, double value);
     void showValue(QDoubleSpinBox *box, double value);
 
     Ui::DeviceSetting_2_Window *ui;

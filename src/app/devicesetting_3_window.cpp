@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "device_image.h"
+#include "shown_range.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -72,13 +73,13 @@ void DeviceSetting_3_Window::UpdateParam(unsigned short)
     const quint32 produced = p0 ? cmd.p0.device.production_date : cmd.p1.device.production_date;
     const quint32 clock = p0 ? cmd.p0.device.device_time : cmd.p1.device.device_time;
 
-    ui->spinBoxSerialNumber->setValue(int(qMin<quint32>(serial, 99999999u)));
+    ShownRange::show(ui->spinBoxSerialNumber, serial);
     ui->checkBoxArchive->setChecked(archive != 0);
     ui->checkBoxArchive->setText(archive != 0 ? tr("Вкл.") : tr("Выкл."));
-    ui->spinBoxBegginAddr->setValue(int(qMin<quint32>(start, 2000000000u)));
-    ui->spinBoxCurrentAddr->setValue(int(qMin<quint32>(current, 2000000000u)));
-    ui->spinBoxIntervalArchiv->setValue(interval[0]);
-    ui->spinBoxIntervalArchiv_2->setValue(interval[1]);
+    ShownRange::show(ui->spinBoxBegginAddr, start);
+    ShownRange::show(ui->spinBoxCurrentAddr, current);
+    ShownRange::show(ui->spinBoxIntervalArchiv, interval[0]);
+    ShownRange::show(ui->spinBoxIntervalArchiv_2, interval[1]);
     ui->doubleSpinBoxFirmwareVer->setValue(cmd.firmware_version / 100.0);
     ui->doubleSpinBoxHardwareVer->setValue(hardware / 10.0);
     ui->dateTimeEditDate_2->setDateTime(fromDeviceTime(produced));
@@ -98,7 +99,11 @@ void DeviceSetting_3_Window::on_spinBoxSerialNumber_valueChanged(const QString &
     if (updating || !layoutKnown())
         return;
     Command &cmd = Command::instance();
-    const quint32 number = text.toUInt(nullptr, 10);
+    quint32 number = text.toUInt(nullptr, 10);
+    // An entry into a box that showed a number beyond its range: the entry,
+    // held to the range.
+    if (ShownRange::marked(ui->spinBoxSerialNumber))
+        number = quint32(ShownRange::entered(ui->spinBoxSerialNumber, ui->spinBoxSerialNumber->value()));
     (cmd.protocol_version == 0 ? cmd.p0.device.serial_number : cmd.p1.device.serial_number) = number;
 }
 
@@ -138,19 +143,24 @@ void DeviceSetting_3_Window::on_checkBoxArchive_stateChanged(int state)
     (cmd.protocol_version == 0 ? cmd.p0.device.archive_enabled : cmd.p1.device.archive_enabled) = quint16(state);
 }
 
-void DeviceSetting_3_Window::storeIntervals()
+void DeviceSetting_3_Window::storeIntervals(QSpinBox *entered)
 {
     if (updating || !layoutKnown())
         return;
+    ShownRange::entered(entered, entered->value());
     Command &cmd = Command::instance();
     quint8 *interval = cmd.protocol_version == 0 ? cmd.p0.device.archive_interval : cmd.p1.device.archive_interval;
     interval[0] = quint8(ui->spinBoxIntervalArchiv->value());
     interval[1] = quint8(ui->spinBoxIntervalArchiv_2->value());
 }
 
-void DeviceSetting_3_Window::on_spinBoxIntervalArchiv_valueChanged(int) { storeIntervals(); }
+// The other box keeps what it shows, also a value outside its range.
+void DeviceSetting_3_Window::on_spinBoxIntervalArchiv_valueChanged(int) { storeIntervals(ui->spinBoxIntervalArchiv); }
 
-void DeviceSetting_3_Window::on_spinBoxIntervalArchiv_2_valueChanged(int) { storeIntervals(); }
+void DeviceSetting_3_Window::on_spinBoxIntervalArchiv_2_valueChanged(int)
+{
+    storeIntervals(ui->spinBoxIntervalArchiv_2);
+}
 
 void DeviceSetting_3_Window::on_pushButton_ClearArchiv_clicked()
 {
@@ -168,7 +178,7 @@ void DeviceSetting_3_Window::on_pushButton_ClearArchiv_clicked()
     }
     const bool restore = updating;
     updating = true;
-    ui->spinBoxBegginAddr->setValue(0);
-    ui->spinBoxCurrentAddr->setValue(0);
+    ShownRange::show(ui->spinBoxBegginAddr, 0);
+    ShownRange::show(ui->spinBoxCurrentAddr, 0);
     updating = restore;
 }

@@ -13,6 +13,7 @@ namespace Ui {
 class DeviceSetting_3_Window;
 }
 class QDateTime;
+class QSpinBox;
 
 class DeviceSetting_3_Window : public EmbeddedPage
 {
@@ -37,8 +38,9 @@ private slots:
 
 private:
     bool layoutKnown() const;
-    // Both interval boxes into archive_interval ([0] minutes, [1] seconds).
-    void storeIntervals();
+    // Both interval boxes into archive_interval ([0] minutes, [1] seconds),
+    // after an entry into `entered`.
+    void storeIntervals(QSpinBox *entered);
 
     Ui::DeviceSetting_3_Window *ui;
     bool updating = false; // set while the page redraws

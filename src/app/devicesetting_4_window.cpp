@@ -5,6 +5,7 @@
 #include "channel_value_edits.h"
 #include "command.h"
 #include "page_commands.h"
+#include "shown_range.h"
 #include "value_tables.h"
 
 #include <QCheckBox>
@@ -238,10 +239,11 @@ DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
     {
         QTableWidget *table;
         QDoubleSpinBox **cells;
+        bool *edited;
     };
-    const TableSetup tables[] = {{ui->myTableTemp, spinBoxTemp},
-                                 {ui->myTableSpan, spinBoxSpan},
-                                 {ui->myTableTemp_Zero, spinBoxTemp_Zero}};
+    const TableSetup tables[] = {{ui->myTableTemp, spinBoxTemp, tableEdited},
+                                 {ui->myTableSpan, spinBoxSpan, tableEdited + TableCells},
+                                 {ui->myTableTemp_Zero, spinBoxTemp_Zero, zeroTableEdited}};
     for (const TableSetup &t : tables) {
         t.table->setRowCount(10);
         t.table->setColumnCount(2);
@@ -255,6 +257,14 @@ DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
                 box->setAlignment(Qt::AlignCenter);
                 t.cells[column * 10 + row] = box;
                 t.table->setCellWidget(row, column, box);
+                // An entry marks the cell for UpdateConfig; a redraw does not.
+                bool *edited = t.edited + column * 10 + row;
+                connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, box, edited] {
+                    if (updating)
+                        return;
+                    *edited = true;
+                    ShownRange::entered(box, box->value());
+                });
             }
         }
     }
@@ -350,7 +360,7 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
         if (ui->doubleSpinBoxMolecularWeight->decimals() != 2) {
             for (QDoubleSpinBox *box : {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff}) {
                 box->setDecimals(2);
-                box->setRange(0.01, 655.35);
+                ShownRange::setEntryRange(box, 0.01, 655.35);
                 box->setSingleStep(0.01);
             }
         }
@@ -371,7 +381,7 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
         if (ui->doubleSpinBoxMolecularWeight->decimals() != 4) {
             for (QDoubleSpinBox *box : {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff}) {
                 box->setDecimals(4);
-                box->setRange(0.0001, 99999);
+                ShownRange::setEntryRange(box, 0.0001, 99999);
                 box->setSingleStep(0.0001);
             }
         }
@@ -619,7 +629,7 @@ void DeviceSetting_4_Window::showValues()
     const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
     for (QDoubleSpinBox *box : {ui->doubleSpinBoxSensorProtection, ui->doubleSpinBoxConcCalibrGasCalc}) {
         box->setDecimals(decimalsShown(fmt));
-        box->setMaximum(maximum);
+        ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
     ui->comboBoxDiscreteness->setCurrentIndex(decimalsShown(fmt));
@@ -629,10 +639,10 @@ void DeviceSetting_4_Window::showValues()
         const ChannelRecordP0 &ch = cmd.p0.channel[channel];
         ui->lineEditSensorName->setText(fieldText(ch.sensor_name));
         ui->lineEditMolecularForm->setText(fieldText(ch.gas_formula));
-        ui->doubleSpinBoxNumFormulaGas->setValue(ch.formula_gas_number);
+        ShownRange::show(ui->doubleSpinBoxNumFormulaGas, ch.formula_gas_number);
         if (full_refresh) {
-            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
-            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
+            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
+            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
         }
         selectIndex(ui->comboBoxRload, ch.rload_index);
         selectIndex(ui->comboBoxRgain, ch.rgain_index);
@@ -640,41 +650,41 @@ void DeviceSetting_4_Window::showValues()
         selectIndex(ui->comboBoxPGA, ch.pga_index);
         ui->spinBoxZeroADC->setValue(ch.sensor_param_1);
         ui->spinBoxSpanADC->setValue(ch.sensor_param_2);
-        ui->spinBoxPidPeriod->setValue(ch.sensor_param_2);
-        ui->spinBoxPidWarm->setValue(ch.sensor_param_1 & 0xFF);
-        ui->spinBoxPidRead->setValue(ch.sensor_param_1 >> 8);
+        ShownRange::show(ui->spinBoxPidPeriod, ch.sensor_param_2);
+        ShownRange::show(ui->spinBoxPidWarm, ch.sensor_param_1 & 0xFF);
+        ShownRange::show(ui->spinBoxPidRead, ch.sensor_param_1 >> 8);
         protection = ch.rload_index & ProtectionOnP0;
         const int count = ((ch.rload_index & RloadIndexMaskP0) << 8) | ch.rgain_index;
-        ui->doubleSpinBoxSensorProtection->setValue(count * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxSensorProtection, count * raw_factor);
         ui->doubleSpinBoxADC_Zero->setValue(ch.adc_zero);
         ui->doubleSpinBoxADC_Calib_Value->setValue(ch.adc_calib_value);
-        ui->doubleSpinBoxConcCalibrGasCalc->setValue(ch.calib_concentration_measured * raw_factor);
-        ui->doubleSpinBoxPrescaler_Calib->setValue(shown(ch.calib_coefficient));
+        ShownRange::show(ui->doubleSpinBoxConcCalibrGasCalc, ch.calib_concentration_measured * raw_factor);
+        ShownRange::show(ui->doubleSpinBoxPrescaler_Calib, ch.calib_coefficient);
         ui->checkBox->setChecked(ch.channel_page == qint16(channel));
     } else {
         const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         ui->lineEditSensorName->setText(fieldText(ch.sensor_name));
         ui->lineEditMolecularForm->setText(fieldText(ch.gas_formula));
-        ui->doubleSpinBoxNumFormulaGas->setValue(ch.formula_gas_number);
+        ShownRange::show(ui->doubleSpinBoxNumFormulaGas, ch.formula_gas_number);
         if (full_refresh) {
-            ui->doubleSpinBoxMolecularWeight->setValue(shown(ch.molecular_weight));
-            ui->doubleSpinBoxLELCoeff->setValue(shown(ch.lel_coefficient));
-            ui->doubleSpinBoxCoef_Belead_Calib->setValue(ch.sensor_param_2 / 10000.0);
+            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
+            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
+            ShownRange::show(ui->doubleSpinBoxCoef_Belead_Calib, ch.sensor_param_2 / 10000.0);
         }
         selectIndex(ui->comboBoxRgain, ch.rgain_index);
         selectIndex(ui->comboBoxPGA, ch.pga_index);
         ui->spinBoxZeroADC->setValue(ch.sensor_param_1);
         ui->spinBoxSpanADC->setValue(ch.sensor_param_2);
-        ui->spinBoxPidPeriod->setValue(ch.sensor_param_2);
-        ui->spinBoxPidWarm->setValue(ch.sensor_param_1 & 0xFF);
-        ui->spinBoxPidRead->setValue(ch.sensor_param_1 >> 8);
+        ShownRange::show(ui->spinBoxPidPeriod, ch.sensor_param_2);
+        ShownRange::show(ui->spinBoxPidWarm, ch.sensor_param_1 & 0xFF);
+        ShownRange::show(ui->spinBoxPidRead, ch.sensor_param_1 >> 8);
         protection = ch.channel_flags & FlagProtection;
-        ui->doubleSpinBoxSensorProtection->setValue(shown(ch.sensor_protection_threshold * conversion_factor));
+        ShownRange::show(ui->doubleSpinBoxSensorProtection, double(ch.sensor_protection_threshold) * conversion_factor);
         selectIndex(ui->comboBoxUARTBT, ch.sensor_param_1);
         ui->doubleSpinBoxADC_Zero->setValue(ch.adc_zero);
         ui->doubleSpinBoxADC_Calib_Value->setValue(ch.adc_calib_value);
-        ui->doubleSpinBoxConcCalibrGasCalc->setValue(shown(ch.calib_concentration_measured * conversion_factor));
-        ui->doubleSpinBoxPrescaler_Calib->setValue(shown(ch.calib_coefficient));
+        ShownRange::show(ui->doubleSpinBoxConcCalibrGasCalc, double(ch.calib_concentration_measured) * conversion_factor);
+        ShownRange::show(ui->doubleSpinBoxPrescaler_Calib, ch.calib_coefficient);
         ui->checkBox->setChecked(ch.channel_page == qint16(channel));
     }
     ui->checkBox->setText(ui->checkBox->isChecked() ? tr("Вкл. канал") : tr("Выкл. канал"));
@@ -698,7 +708,7 @@ void DeviceSetting_4_Window::showLimits()
                                 ui->doubleSpinBoxLim_4, ui->doubleSpinBoxHist_1, ui->doubleSpinBoxDeadZone,
                                 ui->doubleSpinBoxDeadZone_2, ui->doubleSpinBoxLimitTWA, ui->doubleSpinBoxLimitSTEL}) {
         box->setDecimals(decimalsShown(fmt));
-        box->setMaximum(maximum);
+        ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
     if (p0) {
@@ -707,18 +717,18 @@ void DeviceSetting_4_Window::showLimits()
         ui->checkBoxLim1IncDec->setChecked(!(ch.alarm_threshold_1 & ThresholdFallingP0));
         ui->checkBoxLim2IncDec->setChecked(!(ch.alarm_threshold_2 & ThresholdFallingP0));
         ui->checkBoxLim3IncDec->setChecked(!(ch.alarm_threshold_3 & ThresholdFallingP0));
-        ui->doubleSpinBoxLim_1->setValue((ch.alarm_threshold_1 & ThresholdCountP0) * f);
-        ui->doubleSpinBoxLim_2->setValue((ch.alarm_threshold_2 & ThresholdCountP0) * f);
-        ui->doubleSpinBoxLim_3->setValue((ch.alarm_threshold_3 & ThresholdCountP0) * f);
-        ui->doubleSpinBoxLim_4->setValue(ch.alarm_threshold_4 * f);
-        ui->doubleSpinBoxHist_1->setValue(ch.hysteresis * f);
-        ui->doubleSpinBoxDeadZone->setValue(ch.dead_zone * f);
-        ui->doubleSpinBoxDeadZone_2->setValue(ch.dead_zone_2 * f);
-        ui->doubleSpinBoxLimitTWA->setValue(ch.twa_limit * f);
-        ui->doubleSpinBoxLimitSTEL->setValue(ch.stel_limit * f);
+        ShownRange::show(ui->doubleSpinBoxLim_1, (ch.alarm_threshold_1 & ThresholdCountP0) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_2, (ch.alarm_threshold_2 & ThresholdCountP0) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_3, (ch.alarm_threshold_3 & ThresholdCountP0) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_4, ch.alarm_threshold_4 * f);
+        ShownRange::show(ui->doubleSpinBoxHist_1, ch.hysteresis * f);
+        ShownRange::show(ui->doubleSpinBoxDeadZone, ch.dead_zone * f);
+        ShownRange::show(ui->doubleSpinBoxDeadZone_2, ch.dead_zone_2 * f);
+        ShownRange::show(ui->doubleSpinBoxLimitTWA, ch.twa_limit * f);
+        ShownRange::show(ui->doubleSpinBoxLimitSTEL, ch.stel_limit * f);
         ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
-        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p0.device.bump_interval);
         int formula = 0;
         for (int i = 0; i < 3; ++i) {
             if (ch.display_format & (1u << (FormulaP0Shift + i))) {
@@ -728,7 +738,7 @@ void DeviceSetting_4_Window::showLimits()
         }
         selectIndex(ui->comboBoxConfigFormula, formula);
         selectIndex(ui->comboBoxConfigChan_Pos, (ch.sensor_config & PositionP0Mask) >> PositionP0Shift);
-        ui->doubleSpinBoxRangeCalibLim->setValue(ch.range_calib_limit);
+        ShownRange::show(ui->doubleSpinBoxRangeCalibLim, ch.range_calib_limit);
     } else {
         const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         const double f = conversion_factor;
@@ -736,23 +746,23 @@ void DeviceSetting_4_Window::showLimits()
         ui->checkBoxLim2IncDec->setChecked(!(ch.channel_flags & (FlagFallingThreshold1 << 1)));
         ui->checkBoxLim3IncDec->setChecked(!(ch.channel_flags & (FlagFallingThreshold1 << 2)));
         ui->checkBoxReceiptLimit->setChecked(ch.channel_flags & FlagReceipt);
-        ui->doubleSpinBoxLim_1->setValue(shown(ch.alarm_threshold_1 * f));
-        ui->doubleSpinBoxLim_2->setValue(shown(ch.alarm_threshold_2 * f));
-        ui->doubleSpinBoxLim_3->setValue(shown(ch.alarm_threshold_3 * f));
-        ui->doubleSpinBoxLim_4->setValue(shown(ch.alarm_threshold_4 * f));
-        ui->doubleSpinBoxHist_1->setValue(shown(ch.hysteresis * f));
-        ui->doubleSpinBoxDeadZone->setValue(shown(ch.dead_zone * f));
-        ui->doubleSpinBoxDeadZone_2->setValue(shown(ch.dead_zone_2 * f));
-        ui->doubleSpinBoxLimitTWA->setValue(shown(ch.twa_limit * f));
-        ui->doubleSpinBoxLimitSTEL->setValue(shown(ch.stel_limit * f));
+        ShownRange::show(ui->doubleSpinBoxLim_1, double(ch.alarm_threshold_1) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_2, double(ch.alarm_threshold_2) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_3, double(ch.alarm_threshold_3) * f);
+        ShownRange::show(ui->doubleSpinBoxLim_4, double(ch.alarm_threshold_4) * f);
+        ShownRange::show(ui->doubleSpinBoxHist_1, double(ch.hysteresis) * f);
+        ShownRange::show(ui->doubleSpinBoxDeadZone, double(ch.dead_zone) * f);
+        ShownRange::show(ui->doubleSpinBoxDeadZone_2, double(ch.dead_zone_2) * f);
+        ShownRange::show(ui->doubleSpinBoxLimitTWA, double(ch.twa_limit) * f);
+        ShownRange::show(ui->doubleSpinBoxLimitSTEL, double(ch.stel_limit) * f);
         ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ui->spinBoxIntervalCalib->setValue(ch.calib_interval);
-        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
+        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
+        ShownRange::show(ui->spinBoxIntervalBump, cmd.p1.device.bump_interval);
         selectIndex(ui->comboBoxConfigFormula, ch.formula >= 1 && ch.formula <= 4 ? ch.formula : 0);
         selectIndex(ui->comboBoxConfigChan_Pos, ch.sensor_position);
-        ui->doubleSpinBoxRangeCalibLim->setValue(ch.range_calib_limit);
+        ShownRange::show(ui->doubleSpinBoxRangeCalibLim, ch.range_calib_limit);
         ui->spinBoxTimeWarm->setValue(ch.warmup_time);
-        ui->spinBoxFilMiddleCount->setValue(ch.filter_average_count);
+        ShownRange::show(ui->spinBoxFilMiddleCount, ch.filter_average_count);
     }
     const bool limitOn = ui->checkBoxRangeCalibLim->isChecked();
     ui->doubleSpinBoxRangeCalibLim->setEnabled(limitOn);
@@ -776,42 +786,48 @@ void DeviceSetting_4_Window::showTables()
     for (int row = 0; row < 10; ++row) {
         QDoubleSpinBox *conc = spinBoxSpan[row];
         conc->setDecimals(decimalsBase(fmt));
-        conc->setRange(0, 65535.0 / base);
+        ShownRange::setEntryRange(conc, 0, 65535.0 / base);
         conc->setSuffix(mainSuffix);
         if (p0) {
             const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-            spinBoxTemp[row]->setValue(ch.temp_table_temp[row] / 100.0);
-            spinBoxTemp[10 + row]->setValue(shown(ch.temp_table_coef[row]));
-            conc->setValue(ch.span_table_conc[row] / base);
-            spinBoxSpan[10 + row]->setValue(ch.span_table_coef[row] / 1000.0);
+            ShownRange::show(spinBoxTemp[row], ch.temp_table_temp[row] / 100.0);
+            ShownRange::show(spinBoxTemp[10 + row], ch.temp_table_coef[row]);
+            ShownRange::show(conc, ch.span_table_conc[row] / base);
+            ShownRange::show(spinBoxSpan[10 + row], ch.span_table_coef[row] / 1000.0);
         } else {
             const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-            spinBoxTemp[row]->setValue(ch.temp_table_temp[row] / 100.0);
-            spinBoxTemp[10 + row]->setValue(shown(ch.temp_table_coef[row]));
-            conc->setValue(ch.span_table_conc[row] / base);
-            spinBoxSpan[10 + row]->setValue(shown(ch.span_table_coef[row]));
+            ShownRange::show(spinBoxTemp[row], ch.temp_table_temp[row] / 100.0);
+            ShownRange::show(spinBoxTemp[10 + row], ch.temp_table_coef[row]);
+            ShownRange::show(conc, ch.span_table_conc[row] / base);
+            ShownRange::show(spinBoxSpan[10 + row], ch.span_table_coef[row]);
         }
     }
+    // The span and temperature cells now hold the image: only what the
+    // technician enters from here on goes back into it.
+    for (bool &edited : tableEdited)
+        edited = false;
     const quint16 code = cmd.device_code;
     if (!p0) {
         const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         for (int row = 0; row < 10; ++row) {
             QDoubleSpinBox *value = spinBoxTemp_Zero[10 + row];
-            value->setRange(-32000.0 / base, 32000.0 / base);
             value->setDecimals(decimalsBase(fmt));
+            ShownRange::setEntryRange(value, -32000.0 / base, 32000.0 / base);
             value->setSuffix(mainSuffix);
-            spinBoxTemp_Zero[row]->setValue(ch.zero_table_temp[row] / 100.0);
-            value->setValue(qint16(ch.zero_table_value[row]) / base);
+            ShownRange::show(spinBoxTemp_Zero[row], ch.zero_table_temp[row] / 100.0);
+            ShownRange::show(value, qint16(ch.zero_table_value[row]) / base);
         }
     } else if (code == 420 || code == 421) {
         const ZeroTableP0 &zero = cmd.p0.zero_table[channel];
         for (int row = 0; row < 10; ++row) {
-            spinBoxTemp_Zero[row]->setValue(zero.zero_table_temp[row] / 100.0);
-            spinBoxTemp_Zero[10 + row]->setValue(qint16(zero.zero_table_value[row]) / base);
+            ShownRange::show(spinBoxTemp_Zero[row], zero.zero_table_temp[row] / 100.0);
+            ShownRange::show(spinBoxTemp_Zero[10 + row], qint16(zero.zero_table_value[row]) / base);
         }
     } else {
         return; // the cells keep what they held; UpdateConfig leaves the table alone
     }
+    for (bool &edited : zeroTableEdited)
+        edited = false;
     zeroTableChannel = channel;
     zeroTableLayout = cmd.protocol_version;
 }
@@ -843,7 +859,9 @@ void DeviceSetting_4_Window::on_comboBoxConfigChan_activated(int index)
 void DeviceSetting_4_Window::on_checkBox_stateChanged(int state)
 {
     ui->checkBox->setText(state ? tr("Вкл. канал") : tr("Выкл. канал"));
-    if (layoutKnown())
+    // A redraw shows a channel_page that is neither the channel nor the
+    // off code as unchecked; only the technician's click stores a value.
+    if (!updating && layoutKnown())
         ChannelValueEdits::storeChannelPage(channel, state != 0);
 }
 
@@ -873,6 +891,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxNumFormulaGas_valueChanged(double v
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxNumFormulaGas, value);
     Command &cmd = Command::instance();
     const quint16 number = quint16(std::nearbyint(value)); // the box holds 0..10000
     if (cmd.protocol_version == 0)
@@ -899,6 +918,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxMolecularWeight, value);
     Command &cmd = Command::instance();
     storeFixedPoint(cmd.protocol_version == 0 ? cmd.p0.channel[channel].molecular_weight
                                               : cmd.p1.channel[channel].molecular_weight,
@@ -910,6 +930,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxLELCoeff, value);
     Command &cmd = Command::instance();
     storeFixedPoint(cmd.protocol_version == 0 ? cmd.p0.channel[channel].lel_coefficient
                                               : cmd.p1.channel[channel].lel_coefficient,
@@ -921,6 +942,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxCoef_Belead_Calib_valueChanged(doub
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxCoef_Belead_Calib, value);
     Command &cmd = Command::instance();
     if (cmd.protocol_version == 1) {
         bool clamped = false;
@@ -1048,6 +1070,7 @@ void DeviceSetting_4_Window::on_spinBoxPidPeriod_valueChanged(int value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->spinBoxPidPeriod, value);
     markCircuitChanged();
     sensorParam(Command::instance(), channel, 2) = quint16(value);
 }
@@ -1056,6 +1079,7 @@ void DeviceSetting_4_Window::on_spinBoxPidWarm_valueChanged(int value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->spinBoxPidWarm, value);
     markCircuitChanged();
     quint16 &field = sensorParam(Command::instance(), channel, 1);
     field = quint16((field & 0xFF00) | (value & 0xFF));
@@ -1065,6 +1089,7 @@ void DeviceSetting_4_Window::on_spinBoxPidRead_valueChanged(int value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->spinBoxPidRead, value);
     markCircuitChanged();
     quint16 &field = sensorParam(Command::instance(), channel, 1);
     field = quint16((field & 0x00FF) | ((value & 0xFF) << 8));
@@ -1074,7 +1099,7 @@ void DeviceSetting_4_Window::on_checkBoxSensorProtection_stateChanged(int state)
 {
     ui->doubleSpinBoxSensorProtection->setEnabled(state != 0);
     ui->checkBoxSensorProtection->setText(state ? tr("Вкл.") : tr("Выкл."));
-    if (!layoutKnown())
+    if (updating || !layoutKnown())
         return;
     Command &cmd = Command::instance();
     if (cmd.protocol_version == 0) {
@@ -1089,6 +1114,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxSensorProtection_valueChanged(doubl
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxSensorProtection, value);
     Command &cmd = Command::instance();
     bool clamped = false;
     if (cmd.protocol_version == 0) {
@@ -1119,7 +1145,7 @@ void DeviceSetting_4_Window::on_comboBoxUARTBT_activated(int index)
 
 void DeviceSetting_4_Window::on_comboBoxUnitMeas_Calib_activated(int index)
 {
-    if (channel <= 9 && Command::instance().protocol_version == 1)
+    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
         setFlag(FlagCalibUnitVol, index != 0);
 }
 
@@ -1134,7 +1160,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxADC_Zero_valueChanged(double value)
     Command &cmd = Command::instance();
     quint16 &field = cmd.protocol_version == 0 ? cmd.p0.channel[channel].adc_zero : cmd.p1.channel[channel].adc_zero;
     bool clamped = false;
-    field = quint16(clampTo(std::trunc(value), 0, 65535, &clamped));
+    field = quint16(clampTo(std::trunc(ShownRange::entered(ui->doubleSpinBoxADC_Zero, value)), 0, 65535, &clamped));
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxADC_Calib_Value_valueChanged(double value)
@@ -1145,7 +1171,8 @@ void DeviceSetting_4_Window::on_doubleSpinBoxADC_Calib_Value_valueChanged(double
     quint16 &field = cmd.protocol_version == 0 ? cmd.p0.channel[channel].adc_calib_value
                                                : cmd.p1.channel[channel].adc_calib_value;
     bool clamped = false;
-    field = quint16(clampTo(std::trunc(value), 0, 65535, &clamped));
+    field = quint16(clampTo(std::trunc(ShownRange::entered(ui->doubleSpinBoxADC_Calib_Value, value)), 0, 65535,
+                            &clamped));
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxConcCalibrGasCalc_valueChanged(double value)
@@ -1185,6 +1212,7 @@ void DeviceSetting_4_Window::storeCount(quint16 &countP0, float &valueP1, QDoubl
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const auto stored =
         ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor, maxCount);
     if (stored.clamped)
@@ -1195,6 +1223,7 @@ void DeviceSetting_4_Window::storeThreshold(int number, QDoubleSpinBox *box, dou
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(box, value);
     const auto stored = ChannelValueEdits::storeThreshold(channel, number, value, raw_factor, conversion_factor);
     if (stored.clamped)
         showValue(box, stored.shows);
@@ -1230,7 +1259,7 @@ void DeviceSetting_4_Window::storeDirection(int number, QCheckBox *box, int stat
     static const char *const rising[] = {QT_TR_NOOP("П1. Возр."), QT_TR_NOOP("П2. Возр."), QT_TR_NOOP("П3. Возр.")};
     static const char *const falling[] = {QT_TR_NOOP("П1. Убыв."), QT_TR_NOOP("П2. Убыв."), QT_TR_NOOP("П3. Убыв.")};
     box->setText(state ? tr(rising[number - 1]) : tr(falling[number - 1]));
-    if (!layoutKnown())
+    if (updating || !layoutKnown())
         return;
     ChannelValueEdits::storeDirection(channel, number, state != 0);
 }
@@ -1277,20 +1306,20 @@ void DeviceSetting_4_Window::on_doubleSpinBoxDeadZone_2_valueChanged(double valu
 
 void DeviceSetting_4_Window::on_checkBoxReceiptLimit_stateChanged(int state)
 {
-    if (channel <= 9 && Command::instance().protocol_version == 1)
+    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
         setFlag(FlagReceipt, state != 0);
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeBumpInterval(value);
+        ChannelValueEdits::storeBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeCalibInterval(channel, value);
+        ChannelValueEdits::storeCalibInterval(channel, ShownRange::entered(ui->spinBoxIntervalCalib, value));
 }
 
 void DeviceSetting_4_Window::on_comboBoxConfigFormula_activated(int index)
@@ -1330,6 +1359,7 @@ void DeviceSetting_4_Window::on_spinBoxIntervalStel_valueChanged(int value)
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->spinBoxIntervalStel, value);
     Command &cmd = Command::instance();
     // Minutes entered, device time units stored (truncated).
     const double unit = cmd.device_time_unit_s > 0 && std::isfinite(cmd.device_time_unit_s) ? cmd.device_time_unit_s : 1.0;
@@ -1350,12 +1380,10 @@ void DeviceSetting_4_Window::on_checkBoxRangeCalibLim_stateChanged(int state)
 {
     ui->doubleSpinBoxRangeCalibLim->setEnabled(state != 0);
     ui->checkBoxRangeCalibLim->setText(state ? tr("Вкл.") : tr("Выкл."));
-    if (!layoutKnown())
+    // A redraw shows the switch as it is stored and stores nothing.
+    if (updating || !layoutKnown())
         return;
-    // A redraw shows the switch as it is stored; only an operator's change
-    // tells the detector that a setting of the channel changed.
-    if (!updating)
-        markCircuitChanged();
+    markCircuitChanged();
     setFlag(FlagRangeCalibLimit, state != 0);
 }
 
@@ -1363,6 +1391,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxRangeCalibLim_valueChanged(double v
 {
     if (updating || !layoutKnown())
         return;
+    value = ShownRange::entered(ui->doubleSpinBoxRangeCalibLim, value);
     Command &cmd = Command::instance();
     const quint16 percent = quint16(std::nearbyint(value)); // the box holds 0..100
     if (cmd.protocol_version == 0)
@@ -1374,30 +1403,30 @@ void DeviceSetting_4_Window::on_doubleSpinBoxRangeCalibLim_valueChanged(double v
 void DeviceSetting_4_Window::on_checkBoxAutoCalibZero_stateChanged(int state)
 {
     ui->checkBoxAutoCalibZero->setText(state ? tr("Вкл.") : tr("Выкл."));
-    if (!layoutKnown())
+    // A redraw shows the switch as it is stored and stores nothing.
+    if (updating || !layoutKnown())
         return;
-    // A redraw shows the switch as it is stored; only an operator's change
-    // tells the detector that a setting of the channel changed.
-    if (!updating)
-        markCircuitChanged();
+    markCircuitChanged();
     setFlag(FlagAutoZero, state != 0);
 }
 
+// Layout p1 only; layout p0 hides both rows.
 void DeviceSetting_4_Window::on_spinBoxTimeWarm_valueChanged(int value)
 {
-    if (channel <= 9 && Command::instance().protocol_version == 1)
-        Command::instance().p1.channel[channel].warmup_time = quint16(value);
+    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
+        Command::instance().p1.channel[channel].warmup_time = quint16(ShownRange::entered(ui->spinBoxTimeWarm, value));
 }
 
 void DeviceSetting_4_Window::on_spinBoxFilMiddleCount_valueChanged(int value)
 {
-    if (channel <= 9 && Command::instance().protocol_version == 1)
-        Command::instance().p1.channel[channel].filter_average_count = quint16(value);
+    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
+        Command::instance().p1.channel[channel].filter_average_count =
+            quint16(ShownRange::entered(ui->spinBoxFilMiddleCount, value));
 }
 
 void DeviceSetting_4_Window::on_comboBoxConfigChan_Pos_activated(int index)
 {
-    if (!layoutKnown() || index < 0)
+    if (updating || !layoutKnown() || index < 0)
         return;
     Command &cmd = Command::instance();
     if (cmd.protocol_version == 0) {
@@ -1415,6 +1444,15 @@ void DeviceSetting_4_Window::on_comboBoxConfigChan_Pos_activated(int index)
 void DeviceSetting_4_Window::storeCell(QTableWidget *table, int row, int column)
 {
     if (updating || !layoutKnown() || row < 0 || row > 9 || column < 0 || column > 1)
+        return;
+    // A cell the technician has not touched since the redraw holds the
+    // image's value, perhaps rounded to the cell's decimals: it stays as the
+    // image has it.
+    const int index = column * 10 + row;
+    const bool edited = table == ui->myTableTemp ? tableEdited[index]
+        : table == ui->myTableSpan               ? tableEdited[TableCells + index]
+                                                 : zeroTableEdited[index];
+    if (!edited)
         return;
     Command &cmd = Command::instance();
     const bool p0 = cmd.protocol_version == 0;

@@ -145,6 +145,11 @@ private:
     int tablesChannel = -1;
     qint16 tablesLayout = -1;
 
+    // Cells entered since the tables were last filled from the image: the
+    // temperature table, then the span table; the zero-correction table.
+    bool tableEdited[2 * TableCells] = {};
+    bool zeroTableEdited[TableCells] = {};
+
     QDoubleSpinBox *spinBoxTemp[TableCells] = {};
     QDoubleSpinBox *spinBoxSpan[TableCells] = {};
     QDoubleSpinBox *spinBoxTemp_Zero[TableCells] = {};

@@ -5,6 +5,7 @@
 #include "device_image.h"
 #include "link_vocabulary.h"
 #include "page_commands.h"
+#include "shown_range.h"
 #include "value_tables.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
     ui->tabWidget->setCurrentIndex(0);
 
     const quint16 code = Command::instance().device_code;
-    if (navigationModel(code))
+    if (navigationModel(code) && layoutKeeps(Command::instance().protocol_version, DeviceSetting::Navigation))
         ui->tabWidget->setTabEnabled(2, true);
     if (Command::instance().model().channelCount == 1) {
         ui->checkBoxBlockTurn->hide();
@@ -78,6 +79,25 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
     updating = true;
     QWidget *const p1Only[] = {ui->SettingDev, ui->checkBoxReceiptLimit, ui->checkBoxLcdUnitTurn};
 
+    // What the layout has no field for cannot be ticked: a save would store
+    // nothing of it.
+    const qint16 layout = cmd.protocol_version;
+    const auto keeps = [layout](DeviceSetting setting) { return layoutKeeps(layout, setting); };
+    ui->checkBoxLcdUnitTurn->setEnabled(keeps(DeviceSetting::LcdUnits));
+    ui->checkBoxLoraTurnOn->setEnabled(keeps(DeviceSetting::Lora));
+    ui->checkBoxGpsTurnOn->setEnabled(keeps(DeviceSetting::Gps));
+    ui->checkBoxReceiptLimit->setEnabled(keeps(DeviceSetting::ReceiptAllChannels));
+    for (QWidget *w : {ui->spinBoxTimeLedStatePulse, ui->spinBoxTimeLedStatePeriod})
+        w->setEnabled(keeps(DeviceSetting::StatusLedTiming));
+    for (QWidget *w : {ui->spinBoxBattery_max, ui->spinBoxBattery_min, ui->spinBoxBattery_lim_1,
+                       ui->spinBoxBattery_lim_2})
+        w->setEnabled(keeps(DeviceSetting::BatteryThresholds));
+    ui->tabWidget->setTabEnabled(2, navigationModel(cmd.device_code) && keeps(DeviceSetting::Navigation));
+    if (!keeps(DeviceSetting::Lora))
+        ui->checkBoxLoraTurnOn->setChecked(false);
+    if (!keeps(DeviceSetting::Gps))
+        ui->checkBoxGpsTurnOn->setChecked(false);
+
     if (cmd.protocol_version == 0) {
         // The buzzer register is not part of the refresh's blocks; a failed
         // read leaves the value the image holds.
@@ -91,7 +111,7 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
         ui->checkBoxBleTurnOn->setChecked(options & OptBle);
         ui->checkBoxBlockTurn->setChecked(options & OptTurnOffBlocked);
         ui->checkBoxTestSoundTurnOn->setChecked(options & OptSoundTest);
-        ui->spinBoxPwmSound->setValue(cmd.p0.device.sound_pwm);
+        ShownRange::show(ui->spinBoxPwmSound, cmd.p0.device.sound_pwm);
     } else {
         for (QWidget *w : p1Only)
             w->show();
@@ -113,13 +133,13 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
         ui->checkBoxBlockTurn->setChecked(options & OptTurnOffBlocked);
         ui->checkBoxLcdUnitTurn->setChecked(options & OptLcdUnits);
         ui->checkBoxTestSoundTurnOn->setChecked(options & OptSoundTest);
-        ui->spinBoxPwmSound->setValue(dev.sound_pwm);
-        ui->spinBoxTimeLedStatePulse->setValue(dev.led_pulse_time);
-        ui->spinBoxTimeLedStatePeriod->setValue(dev.led_period);
-        ui->spinBoxBattery_max->setValue(dev.battery_max);
-        ui->spinBoxBattery_min->setValue(dev.battery_min);
-        ui->spinBoxBattery_lim_1->setValue(dev.battery_limit_1);
-        ui->spinBoxBattery_lim_2->setValue(dev.battery_limit_2);
+        ShownRange::show(ui->spinBoxPwmSound, dev.sound_pwm);
+        ShownRange::show(ui->spinBoxTimeLedStatePulse, dev.led_pulse_time);
+        ShownRange::show(ui->spinBoxTimeLedStatePeriod, dev.led_period);
+        ShownRange::show(ui->spinBoxBattery_max, dev.battery_max);
+        ShownRange::show(ui->spinBoxBattery_min, dev.battery_min);
+        ShownRange::show(ui->spinBoxBattery_lim_1, dev.battery_limit_1);
+        ShownRange::show(ui->spinBoxBattery_lim_2, dev.battery_limit_2);
         for (int i = 0; i < GpsSystems; ++i)
             checkBoxGps[i]->setChecked(dev.gps_config & (1u << i));
         ui->comboBoxTypeStartGPS->setCurrentIndex(int((dev.gps_config & GpsStartMask) >> GpsStartShift));
@@ -197,6 +217,7 @@ void DeviceSetting_5_Window::on_spinBoxPwmSound_valueChanged(int value)
 {
     if (updating)
         return;
+    value = ShownRange::entered(ui->spinBoxPwmSound, value);
     Command &cmd = Command::instance();
     if (cmd.protocol_version == 0)
         cmd.p0.device.sound_pwm = quint16(value);
@@ -209,40 +230,40 @@ void DeviceSetting_5_Window::on_spinBoxPwmSound_valueChanged(int value)
     PageCommands::finish(this, succeeded(cmd.Write_Sound_Pwm()));
 }
 
-void DeviceSetting_5_Window::storeP1(quint16 &field, int value)
+void DeviceSetting_5_Window::storeP1(quint16 &field, QSpinBox *box, int value)
 {
     if (!updating && Command::instance().protocol_version == 1)
-        field = quint16(value);
+        field = quint16(ShownRange::entered(box, value));
 }
 
 void DeviceSetting_5_Window::on_spinBoxTimeLedStatePulse_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.led_pulse_time, value);
+    storeP1(Command::instance().p1.device.led_pulse_time, ui->spinBoxTimeLedStatePulse, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxTimeLedStatePeriod_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.led_period, value);
+    storeP1(Command::instance().p1.device.led_period, ui->spinBoxTimeLedStatePeriod, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_max_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_max, value);
+    storeP1(Command::instance().p1.device.battery_max, ui->spinBoxBattery_max, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_min_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_min, value);
+    storeP1(Command::instance().p1.device.battery_min, ui->spinBoxBattery_min, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_lim_1_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_limit_1, value);
+    storeP1(Command::instance().p1.device.battery_limit_1, ui->spinBoxBattery_lim_1, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_lim_2_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_limit_2, value);
+    storeP1(Command::instance().p1.device.battery_limit_2, ui->spinBoxBattery_lim_2, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +283,7 @@ void DeviceSetting_5_Window::on_pushButton_TempsensorCalib_clicked()
 void DeviceSetting_5_Window::on_myTableGPS_cellChanged(int row, int column)
 {
     Command &cmd = Command::instance();
-    if (cmd.protocol_version != 1 || row < 0 || row >= GpsSystems || column != 0)
+    if (!layoutKeeps(cmd.protocol_version, DeviceSetting::Navigation) || row < 0 || row >= GpsSystems || column != 0)
         return;
     const quint32 bit = 1u << row;
     quint32 &config = cmd.p1.device.gps_config;
@@ -272,7 +293,7 @@ void DeviceSetting_5_Window::on_myTableGPS_cellChanged(int row, int column)
 void DeviceSetting_5_Window::on_comboBoxTypeStartGPS_activated(int index)
 {
     Command &cmd = Command::instance();
-    if (cmd.protocol_version != 1 || index < 0 || index > 3)
+    if (updating || !layoutKeeps(cmd.protocol_version, DeviceSetting::Navigation) || index < 0 || index > 3)
         return;
     quint32 &config = cmd.p1.device.gps_config;
     config = (config & ~GpsStartMask) | (quint32(index) << GpsStartShift);

@@ -16,6 +16,7 @@ namespace Ui {
 class DeviceSetting_5_Window;
 }
 class QCheckBox;
+class QSpinBox;
 
 class DeviceSetting_5_Window : public EmbeddedPage
 {
@@ -58,8 +59,8 @@ private:
     // Sets or clears `bit` of device_options of the layout in use; bits
     // that layout p0 does not have (p1Only) are left alone there.
     void storeOption(quint32 bit, int state, bool p1Only = false);
-    // A 16-bit field of the layout p1 device block.
-    void storeP1(quint16 &field, int value);
+    // A 16-bit field of the layout p1 device block, entered into `box`.
+    void storeP1(quint16 &field, QSpinBox *box, int value);
 
     Ui::DeviceSetting_5_Window *ui;
     bool updating = false; // set while the page redraws

@@ -70,6 +70,7 @@ bool DialogJobUi::cancelled() const
 
 void DialogJobUi::showError(const QString &title, const QString &text)
 {
+    m_lastError = text;
     QMessageBox::critical(parentWidget(), title, text);
 }
 

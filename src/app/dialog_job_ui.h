@@ -35,6 +35,10 @@ public:
     // maximise and help buttons, fixed to the size it is created with.
     void ProgressDialogInit(const QString &label, const QString &cancelText, int minimum, int maximum);
 
+    // The text of the last failure shown (empty if none was), for the
+    // status bar once the job has ended.
+    QString lastError() const { return m_lastError; }
+
     // The dialog of the running job; null while none runs.
     QPointer<QProgressDialog> progress_dialog;
 
@@ -43,4 +47,5 @@ private:
 
     QWidget *m_parent;
     bool m_cancelled = false;  // the cancel state of the last job, once its dialog is gone
+    QString m_lastError;
 };

@@ -53,6 +53,15 @@ quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
 }
 bool ok(quint16 result) { return succeeded(result); }
 
+// Offline every transaction "succeeds" without a detector: nothing was sent
+// or read, and the status bar must not say otherwise.
+bool offline() { return Command::instance().port_connected == 0; }
+
+QString offlineStored()
+{
+    return QCoreApplication::translate("MainWindow", "Прибор не подключен: параметры сохранены только в программе");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -470,7 +479,8 @@ void MainWindow::Update_Param(unsigned char tab)
 
     T(FnReadHolding, DevicePage, RegDeviceLanguage, 1);
     ShowDeviceLanguage();
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? tr("Прибор не подключен: показаны параметры, хранящиеся в программе")
+                                       : tr("Успешная передача данных"));
 }
 
 void MainWindow::Update_Param_All()
@@ -512,7 +522,7 @@ void MainWindow::SwitchLanguage(const QString &catalogue)
     const bool qtLoaded = InstallQtCatalogue(LanguageTrans);
     ui->retranslateUi(this);
     qCDebug(lcFiles) << "catalogue" << LanguageTrans << (loaded ? "loaded" : "missing")
-                     << "- Qt's catalogue" << (qtLoaded ? "in use" : "missing")
+                     << "- Qt's texts" << (qtLoaded ? "follow" : "stay English")
                      << "- the menu reads" << ui->menu->title();
     Update_Tab();
 }
@@ -744,9 +754,13 @@ void MainWindow::on_pushButtonBootloader_clicked()
     if (firmware.Read_Firmware(mode)) {
         // A detector that switched off before it confirmed the end is told as such.
         const QString note = firmware.completionNote();
+        statusBar()->showMessage(done);
         QMessageBox::information(this, tr("Обновление версии ПО"),
                                  note.isEmpty() ? done : done + QLatin1Char('\n') + note);
+        return;
     }
+    // A cancel shows no box; the status bar says that the update did not happen.
+    statusBar()->showMessage(job.lastError().isEmpty() ? tr("Обновление ПО не выполнено") : job.lastError());
 }
 
 void MainWindow::on_pushButtonBootloader_Ble_clicked()
@@ -792,6 +806,8 @@ void MainWindow::on_pushButton_Save_Param_clicked()
         return;
     }
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    if (offline())
+        statusBar()->showMessage(offlineStored());
 }
 
 bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
@@ -802,7 +818,7 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
         ReportExchangeError();
         return false;
     }
-    statusBar()->showMessage(tr("Успешная передача данных"));
+    statusBar()->showMessage(offline() ? offlineStored() : tr("Успешная передача данных"));
     return true;
 }
 
@@ -830,9 +846,19 @@ void MainWindow::on_pushButtonLoadConfigDevice_clicked()
     DialogJobUi job(this);
     ConfigFile config(Command::instance(), job);
     config.file_config_in = file_config_in;
-    if (config.Read_config())
-        Write_All_Param_To_Device(0);
+    if (!config.Read_config()) {
+        // The image and the detector are as they were: nothing to re-read,
+        // and the status bar keeps the failure the box has shown.
+        statusBar()->showMessage(job.lastError().isEmpty() ? tr("Конфигурация не загружена") : job.lastError());
+        return;
+    }
+    if (!Write_All_Param_To_Device(0))
+        return; // the error stays in the status bar
+    const QString done = statusBar()->currentMessage();
     Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    // The re-read's own message must not hide what the load did.
+    if (statusBar()->currentMessage() != tr("Ошибка обмена данными"))
+        statusBar()->showMessage(done);
 }
 
 void MainWindow::on_pushButtonSaveConfigPC_clicked()
@@ -852,10 +878,15 @@ void MainWindow::on_pushButtonSaveConfigPC_clicked()
     config.Write_config();
 }
 
+namespace {
+// Offline the commands reach no detector: nothing is destroyed, nothing to ask.
+bool DetectorConnected() { return Command::instance().port_connected != 0; }
+} // namespace
+
 void MainWindow::on_pushButtonReadFactorySettings_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Восстановление заводских настроек"),
                              tr("Восстановить заводские настройки прибора?\n"
                                 "Текущие настройки прибора будут потеряны: их заменят заводские.")))
         return;
@@ -890,7 +921,7 @@ void MainWindow::TakeTableEdits()
 void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Сохранение заводских настроек"),
                              tr("Сохранить текущие параметры как заводские настройки прибора?\n"
                                 "Прежняя заводская копия настроек будет перезаписана, вернуть её будет нельзя.")))
         return;
@@ -901,7 +932,7 @@ void MainWindow::on_pushButtonSaveFactorySettings_clicked()
 void MainWindow::on_pushButton_TurnOffDevice_clicked()
 {
     StopPolling(QString());
-    if (!AskBeforeDestroying(this, tr("Выключение прибора"),
+    if (DetectorConnected() && !AskBeforeDestroying(this, tr("Выключение прибора"),
                              tr("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.")))
         return;
     // The bootloader has its own switch-off register. The result is not

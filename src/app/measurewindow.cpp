@@ -197,20 +197,13 @@ void MeasureWindow::UpdateParam()
             QString::asprintf("%01d.%02d", cmd.firmware_version / 100, cmd.firmware_version % 100));
         ui->lineEditHardwareVer->setText(QString::asprintf("%01d.%01d", hardware / 10, hardware % 10));
 
-        // The PC clock as the detector counts it; the clock fields stay set
-        // for the next clock write of the refresh.
+        // The PC clock as the detector counts it. Only shown: every clock
+        // write takes the PC clock itself, and the image keeps the clock the
+        // detector reported (a redraw changes nothing in the image).
         const double unit = cmd.device_time_unit_s > 0 ? cmd.device_time_unit_s : 1.0;
         const double counts = std::floor(double(QDateTime::currentSecsSinceEpoch()) / unit);
         const quint32 deviceTime = counts > 0 && counts < 4294967296.0 ? quint32(counts) : 0;
-        const QDateTime clock = fromDeviceTime(deviceTime, unit);
-        if (p0) {
-            cmd.p0.device.device_time = deviceTime;
-            cmd.p0.device.utc_offset_s = clock.offsetFromUtc();
-        } else {
-            cmd.p1.device.device_time = deviceTime;
-            cmd.p1.device.utc_offset_s = clock.offsetFromUtc();
-        }
-        ui->dateTimeEdit->setDateTime(clock);
+        ui->dateTimeEdit->setDateTime(fromDeviceTime(deviceTime, unit));
 
         const quint32 produced = p0 ? cmd.p0.device.production_date : cmd.p1.device.production_date;
         ui->dateTimeEditDateProduct->setDateTime(fromDeviceTime(produced, cmd.device_time_unit_s));

@@ -1,5 +1,6 @@
 #include "page_commands.h"
 
+#include "command.h"
 #include "globals.h"
 #include "mainwindow.h"
 
@@ -28,8 +29,12 @@ bool finish(QWidget *page, bool ok)
 {
     QStatusBar *status = statusBar();
     if (ok) {
+        // Offline nothing went anywhere, though every transaction succeeds.
         if (status)
-            status->showMessage(QCoreApplication::translate("PageCommands", "Успешная передача данных"));
+            status->showMessage(Command::instance().port_connected == 0
+                                    ? QCoreApplication::translate("PageCommands",
+                                                                  "Прибор не подключен: ничего не передано")
+                                    : QCoreApplication::translate("PageCommands", "Успешная передача данных"));
         return true;
     }
     const QString text = QCoreApplication::translate("PageCommands", "Ошибка обмена данными");

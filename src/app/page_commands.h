@@ -12,8 +12,8 @@ namespace PageCommands {
 // данных..." and processes pending events once.
 void begin();
 // Reports the outcome of the command: "Успешная передача данных" in the
-// status bar, or "Ошибка обмена данными" in a warning box over `page` and in
-// the status bar. Returns `ok`.
+// status bar (offline, that nothing was sent), or "Ошибка обмена данными" in
+// a warning box over `page` and in the status bar. Returns `ok`.
 bool finish(QWidget *page, bool ok);
 
 } // namespace PageCommands

@@ -347,11 +347,21 @@ BumpState BumpWatch::observe(quint16 readResult, quint32 options)
     return m_state;
 }
 
+void BumpWatch::start(const Command &cmd)
+{
+    m_state = BumpState::Waiting;
+    m_session = cmd.link_session;
+}
+
 BumpState BumpWatch::poll(Command &cmd)
 {
     if (ended(m_state) || !layoutKnown(cmd))
         return m_state;
     const quint16 result = readBumpState(cmd, nullptr, nullptr);
+    if (cmd.link_session != m_session) {
+        m_state = BumpState::LinkLost;
+        return m_state;
+    }
     return observe(result, deviceOptions(cmd));
 }
 

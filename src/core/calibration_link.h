@@ -159,8 +159,12 @@ enum class BumpState {
 class BumpWatch
 {
 public:
-    // The start write went through: the watch of a new test begins.
-    void start() { m_state = BumpState::Waiting; }
+    // The start write went through: the watch of a new test begins, on the
+    // link session the start was written on. A detector that restarts during
+    // the test (the port had to be reopened: a new session) has forgotten the
+    // test, and its result bits are not this test's: the watch ends as
+    // LinkLost.
+    void start(const Command &cmd);
     // One reading of device_options: the read's transaction result and the
     // options it brought. An exception reply (the detector answered but
     // refused) tells nothing and leaves the state as it was.
@@ -173,6 +177,7 @@ public:
 
 private:
     BumpState m_state = BumpState::Waiting;
+    quint32 m_session = 0;
 };
 
 // The live values of one calibration tick, by layout and model, with the

@@ -13,3 +13,18 @@ quint16 calculating_the_discreteness(quint16 format, int which)
         return 1;
     }
 }
+
+bool layoutKeeps(qint16 protocolVersion, DeviceSetting setting)
+{
+    switch (setting) {
+    case DeviceSetting::LcdUnits:
+    case DeviceSetting::Lora:
+    case DeviceSetting::Gps:
+    case DeviceSetting::Navigation:
+    case DeviceSetting::StatusLedTiming:
+    case DeviceSetting::BatteryThresholds:
+    case DeviceSetting::ReceiptAllChannels:
+        return protocolVersion == 1;
+    }
+    return false;
+}

@@ -276,6 +276,22 @@ enum DeviceOptionBit : quint32 {
     OptLora = 1u << 15,              // p1
 };
 
+// Device-level settings that layout p1 keeps and layout p0 has no field
+// for. A page shows their widgets disabled on a layout that does not keep
+// them, so that nothing is ticked that no save would store.
+enum class DeviceSetting {
+    LcdUnits,          // device_options bit 9
+    Lora,              // device_options bit 15
+    Gps,               // device_options bit 13
+    Navigation,        // gps_config: systems in use and start type
+    StatusLedTiming,   // led_pulse_time, led_period
+    BatteryThresholds, // battery_max, battery_min, battery_limit_1, battery_limit_2
+    ReceiptAllChannels // bit 13 of every channel's channel_flags
+};
+// Whether the layout of `protocolVersion` (0 = p0, 1 = p1) keeps `setting`;
+// any other version keeps nothing.
+bool layoutKeeps(qint16 protocolVersion, DeviceSetting setting);
+
 // channel_flags bit switched by Turn_on_FID.
 constexpr quint32 ChannelFlagFid = 1u << 8;
 

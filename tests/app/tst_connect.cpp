@@ -352,7 +352,9 @@ private slots:
         window->Update_Tab();
         window->findChild<QPushButton *>("pushButton_Save_Param")->click();
         QVERIFY(window->Write_All_Param_To_Device(1));
-        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
+        // Nothing went anywhere: the status bar does not claim a transfer.
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Прибор не подключен: параметры сохранены только в программе"));
 
         QCOMPARE(settledFrames(), framesBefore);
         QVERIFY(!cmd->port.isOpen());

@@ -672,8 +672,20 @@ private slots:
         if (zeroShown)
             QCOMPARE(cell("myTableTemp_Zero", 0, 1)->value(), -0.5);
 
-        // The tables go back unchanged; the p0 zero table of a model that
-        // never showed it is left alone, whatever its cells hold.
+        // Every cell entered again as it is shown: the tables go back
+        // unchanged; the p0 zero table of a model that never showed it is
+        // left alone, whatever its cells hold. (Cells not entered are not
+        // stored at all.)
+        for (const char *table : {"myTableSpan", "myTableTemp", "myTableTemp_Zero"}) {
+            for (int r = 0; r < 10; ++r) {
+                for (int c = 0; c < 2; ++c) {
+                    QDoubleSpinBox *box = cell(table, r, c);
+                    const double v = box->value();
+                    box->setValue(v + 1);
+                    box->setValue(v);
+                }
+            }
+        }
         for (int r = 0; r < 10; ++r)
             cell("myTableTemp_Zero", r, 1)->setValue(zeroShown ? cell("myTableTemp_Zero", r, 1)->value() : 3.0);
         if (layout == 0) {

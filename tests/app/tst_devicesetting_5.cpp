@@ -208,6 +208,44 @@ private slots:
         QCOMPARE(detector->p1.device.gps_config, (2u << 24) | 0x14 | (1u << 31));
     }
 
+    // What layout p0 keeps no field for cannot be ticked or entered there;
+    // the options both layouts keep stay open.
+    void widgetsWithoutFieldDisabled_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("enabled");
+        const char *const p1Only[] = {"checkBoxLoraTurnOn",        "checkBoxGpsTurnOn",
+                                      "checkBoxLcdUnitTurn",       "checkBoxReceiptLimit",
+                                      "spinBoxTimeLedStatePulse",  "spinBoxTimeLedStatePeriod",
+                                      "spinBoxBattery_max",        "spinBoxBattery_min",
+                                      "spinBoxBattery_lim_1",      "spinBoxBattery_lim_2",
+                                      "navigation tab"};
+        for (const char *name : p1Only) {
+            QTest::addRow("p0 %s", name) << 0 << name << false;
+            QTest::addRow("p1 %s", name) << 1 << name << true;
+        }
+        for (const char *name : {"checkBoxBlockSound", "checkBoxBleTurnOn", "checkBoxTurnStateLed", "spinBoxPwmSound"}) {
+            QTest::addRow("p0 %s", name) << 0 << name << true;
+            QTest::addRow("p1 %s", name) << 1 << name << true;
+        }
+    }
+
+    void widgetsWithoutFieldDisabled()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, widget);
+        QFETCH(bool, enabled);
+        DetectorImage detector(405, layout);
+        DeviceSettingAllWindow_1 container; // as the production tab shows it
+        auto *page = container.findChild<DeviceSetting_5_Window *>();
+        QVERIFY(page);
+        if (widget == QLatin1String("navigation tab"))
+            QCOMPARE(child<QTabWidget>(page, "tabWidget")->isTabEnabled(2), enabled);
+        else
+            QCOMPARE(child(page, qPrintable(widget))->isEnabled(), enabled);
+    }
+
     void widgetsByModel_data()
     {
         QTest::addColumn<int>("model");

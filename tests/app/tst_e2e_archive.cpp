@@ -472,6 +472,8 @@ void tst_e2e_archive::cancel()
     QCOMPARE(canceller.presses(), 1);
     QCOMPARE(answers.boxes, boxes);
     QCOMPARE(statusText(), status);
+    // The status bar no longer shows the refresh that opened the tab.
+    QCOMPARE(MainWindowFixture::status(), status);
     QCOMPARE(QFileInfo::exists(answers.path), report);
     if (report) {
         // What was written before the cancel stays: the header and some rows.

@@ -454,16 +454,39 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(bumpButton()->text(), QStringLiteral("BUMP Test start"), 8000);
         QVERIFY(zeroButton()->isEnabled() && spanButton()->isEnabled());
-        // The restarted detector answers with its running bit clear; a link
-        // that reports its reopened line as a failed exchange ends the test
-        // as lost instead. Either way it is not a pass.
-        const bool lost = statusLine() == QLatin1String("Ошибка обмена данными");
-        if (!lost)
-            QCOMPARE(statusLine(), QStringLiteral("Тест прерван: прибор не выполняет BUMP тест"));
-        const QString outcome = lost ? QStringLiteral("bump failed link lost")
-                                     : QStringLiteral("bump failed detector not running the test");
+        // The restarted detector answers with its running bit clear and the
+        // passed bit of an earlier test; the line had to be reopened, so the
+        // test ends as lost, never as passed.
+        QTRY_COMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(outcomes(k), QStringList{outcome});
+            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed link lost")});
+    }
+
+    // The detector restarts after the page has seen the test running: the
+    // restarted detector knows nothing of this test, and the passed bit it
+    // shows is an earlier test's. The reopened line ends the test as lost.
+    void bumpTestRestartedWhileRunning_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("p0") << QStringLiteral("p0");
+        QTest::newRow("p1") << QStringLiteral("p1");
+    }
+
+    void bumpTestRestartedWhileRunning()
+    {
+        QFETCH(QString, layout);
+        const Layout l = layoutNamed(layout);
+        QVERIFY2(openLinked(l, {"--bump-ms", "60000"}), qPrintable(error));
+        bumpButton()->click();
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QTest::qWait(1200); // a few ticks that see the test running
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QVERIFY2(restartSim(l, {"--bump-passed"}), qPrintable(sim->errorString()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(bumpButton()->text(), QStringLiteral("BUMP Test start"), 8000);
+        QCOMPARE(statusLine(), QStringLiteral("Ошибка обмена данными"));
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(outcomes(k), QStringList{QStringLiteral("bump failed link lost")});
     }
 
     // The detector falls silent while a zero or span waits for its

@@ -107,7 +107,7 @@ private slots:
 
         const MenuConnectResult r = connectAs(QStringLiteral("Admin"), QStringLiteral("9150"));
         QCOMPARE(r.dialogs, QStringList({QStringLiteral("AuthorizationWindow"), QStringLiteral("Connect_com_port")}));
-        QCOMPARE(r.texts, QStringList{QStringLiteral("Вы успешно авторизовались")});
+        QVERIFY2(r.texts == QStringList{QStringLiteral("Вы успешно авторизовались")}, qPrintable(r.texts.join(" | ")));
 
         // Identification and layout probe.
         QCOMPARE(int(cmd->device_code), code);
@@ -178,7 +178,7 @@ private slots:
     {
         startSim({QStringLiteral("--model"), QStringLiteral("999")});
         const MenuConnectResult r = connectAs(QStringLiteral("Admin"), QStringLiteral("9150"));
-        QCOMPARE(r.texts, QStringList{QStringLiteral("Вы успешно авторизовались")});
+        QVERIFY2(r.texts == QStringList{QStringLiteral("Вы успешно авторизовались")}, qPrintable(r.texts.join(" | ")));
         QCOMPARE(int(cmd->device_code), 999);
         QWidget *w = window.get();
         QCOMPARE(w->windowTitle(), Title + QStringLiteral(" , устройство Bootloader"));
@@ -335,7 +335,7 @@ private slots:
         // it: the ten channel stacks are filled and the tabs stay hidden.
         startSim({QStringLiteral("--model"), QStringLiteral("430"), QStringLiteral("--layout"), QStringLiteral("p1")});
         const MenuConnectResult r = connectAs(QStringLiteral("Admin"), QStringLiteral("9150"));
-        QCOMPARE(r.texts, QStringList{QStringLiteral("Вы успешно авторизовались")});
+        QVERIFY2(r.texts == QStringList{QStringLiteral("Вы успешно авторизовались")}, qPrintable(r.texts.join(" | ")));
         QCOMPARE(int(cmd->device_code), 430);
         QCOMPARE(int(cmd->channel_count), 10);
         QWidget *w = window.get();

@@ -156,7 +156,9 @@ private slots:
                 QVERIFY2(end - previousEnd >= 99900,
                          qPrintable(QStringLiteral("tab %1: %2 us after the previous end").arg(tab).arg(end - previousEnd)));
             previousEnd = end;
-            QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
+            // Offline nothing was read: the status bar does not claim a transfer.
+            QCOMPARE(window->statusBar()->currentMessage(),
+                     QStringLiteral("Прибор не подключен: показаны параметры, хранящиеся в программе"));
             QCOMPARE(int(cmd->device_code), code);
             QCOMPARE(int(cmd->protocol_version), layout);
             QVERIFY(!cmd->port.isOpen());

@@ -98,7 +98,7 @@ void TestInstall::installedProgram()
     QVERIFY2(log.contains(QStringLiteral("installed - catalogues and manual in %1 - ini and log in %2 - manual present")
                               .arg(share, userFolder)),
              qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("\"Ivra_Configuration_ru_RU.\" loaded - the menu reads \"Меню\"")),
+    QVERIFY2(log.contains(QStringLiteral("\"Ivra_Configuration_ru_RU.\" loaded - Qt's texts follow - the menu reads \"Меню\"")),
              qPrintable(log));
     QVERIFY(QFileInfo::exists(userFolder + QStringLiteral("/ini")));
 
@@ -110,7 +110,7 @@ void TestInstall::installedProgram()
         ini.write(QByteArray("\r\n").repeated(7) + "Ivra_Configuration_en_US.\r\n");
     }
     log = startAndStop(prefix, home, dataHome, elsewhere);
-    QVERIFY2(log.contains(QStringLiteral("\"Ivra_Configuration_en_US.\" loaded - the menu reads \"Menu\"")),
+    QVERIFY2(log.contains(QStringLiteral("\"Ivra_Configuration_en_US.\" loaded - Qt's texts follow - the menu reads \"Menu\"")),
              qPrintable(log));
 
     // Nothing was written beside the program or in the folder it was started from.

@@ -504,19 +504,16 @@ private slots:
         QCOMPARE(child<QDateTimeEdit>(&page, "dateTimeEditDateProduct")->dateTime().toSecsSinceEpoch(),
                  qint64(1600000000 * unit));
 
-        // The PC clock in device time units, ready for the next clock write.
-        quint32 deviceTime = 0;
-        qint32 offset = 0;
-        onDevice(*detector, [&](auto &d) {
-            deviceTime = d.device_time;
-            offset = d.utc_offset_s;
-        });
-        QVERIFY(deviceTime >= quint32(before / unit) && deviceTime <= quint32(after / unit));
+        // The PC clock shown in whole device time units; the image keeps the
+        // detector's clock (every clock write takes the PC clock itself).
         const QDateTime shown = child<QDateTimeEdit>(&page, "dateTimeEdit")->dateTime();
-        QCOMPARE(shown.toSecsSinceEpoch(), qint64(std::floor(deviceTime * unit)));
-        QCOMPARE(offset, shown.offsetFromUtc());
-        // The other layout's clock is left alone.
-        QCOMPARE(layout == 0 ? detector->p1.device.device_time : detector->p0.device.device_time, 0u);
+        const qint64 shownUnits = qint64(std::llround(shown.toMSecsSinceEpoch() / 1000.0 / unit));
+        QVERIFY(shownUnits >= qint64(before / unit) && shownUnits <= qint64(after / unit));
+        QCOMPARE(shown.toSecsSinceEpoch(), qint64(std::floor(shownUnits * unit)));
+        QCOMPARE(detector->p0.device.device_time, 0u);
+        QCOMPARE(detector->p1.device.device_time, 0u);
+        QCOMPARE(detector->p0.device.utc_offset_s, 0);
+        QCOMPARE(detector->p1.device.utc_offset_s, 0);
     }
 
     void unknownLayoutKeepsWhatIsShownAndStillLogs()

@@ -158,7 +158,7 @@ private slots:
         cmd.device_code = 405;
 
         Calib::BumpWatch watch;
-        watch.start();
+        watch.start(cmd);
         QCOMPARE(int(watch.state()), int(Calib::BumpState::Waiting));
         for (int answer : answers) {
             detector.options = answer;
