@@ -1,13 +1,15 @@
 #include "archivechartview.h"
 
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGraphicsLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,15 +104,104 @@ void drawColumns(QPainter *painter, const QVector<QPointF> &points, const QColor
     for (int c = 0; c < columns; ++c)
         if (top[size_t(c)] <= bottom[size_t(c)])
             bars << QRectF(plot.left() + c, top[size_t(c)] - width / 2, 1.0, bottom[size_t(c)] - top[size_t(c)] + width);
+    // Filled one by one, without antialiasing (they are whole pixel
+    // columns): drawRects() with a brush costs several times as much when
+    // the plot's edge falls on a whole pixel.
     painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(color);
-    painter->drawRects(bars);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF &bar : bars)
+        painter->fillRect(bar, color);
     painter->restore();
 }
 
 // Height of the ticks that stand for markers when hundreds are in view.
 constexpr double kTick = 8.0;
+
+// The posted request to bring lines and axes up to date.
+const QEvent::Type kSyncEvent = QEvent::Type(QEvent::User + 0x1c4);
+
+// The largest round step (1, 2 or 5 times a power of ten) not above `x`.
+double roundStep(double x)
+{
+    if (!(x > 0) || !std::isfinite(x))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {5.0, 2.0, 1.0})
+        if (m * power <= x * (1 + 1e-9))
+            return m * power;
+    return power / 2;
+}
+
+// Ticks of the time axis for [from, to] (ms since the epoch, local time):
+// round times a step apart, the smallest step of the usual ones (seconds,
+// minutes, hours, days, weeks, months, years) that gives at most `wanted`
+// intervals, each with its label (as long as the step needs, and unique).
+QVector<QPair<double, QString>> timeTicks(double from, double to, int wanted)
+{
+    QVector<QPair<double, QString>> ticks;
+    if (!(to > from))
+        return ticks;
+    const double span = to - from;
+    wanted = std::max(1, wanted);
+    constexpr double s = 1000, m = 60 * s, h = 60 * m, d = 24 * h;
+    const double within[] = {1 * s,  2 * s,  5 * s,  10 * s, 15 * s, 30 * s, 1 * m, 2 * m, 5 * m,
+                             10 * m, 15 * m, 30 * m, 1 * h,  2 * h,  3 * h,  6 * h, 12 * h};
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(from)));
+    const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(to)));
+    for (double step : within) {
+        if (step * wanted < span)
+            continue;
+        // Steps within a day divide it: counted from the local midnight.
+        const QString format = step < m ? QStringLiteral("hh:mm:ss")
+                               : start.date() == end.date() ? QStringLiteral("hh:mm")
+                                                            : QStringLiteral("dd.MM hh:mm");
+        const double midnight = double(QDateTime(start.date(), QTime(0, 0)).toMSecsSinceEpoch());
+        for (double t = midnight + std::ceil((from - midnight) / step) * step; t <= to; t += step)
+            ticks.append({t, QDateTime::fromMSecsSinceEpoch(qint64(t)).toString(format)});
+        return ticks;
+    }
+    // Days and weeks (from Monday), then months and years, from a midnight.
+    auto dates = [&](auto &&next, const QDate &first, const QString &format) {
+        for (QDate date = first; date.isValid(); date = next(date)) {
+            const double t = double(QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch());
+            if (t > to)
+                break;
+            if (t >= from)
+                ticks.append({t, date.toString(format)});
+        }
+        return ticks;
+    };
+    const QDate first = start.date();
+    for (int days : {1, 2, 7, 14}) {
+        if (days * d * wanted < span)
+            continue;
+        QDate day = first;
+        if (days == 7 || days == 14)
+            day = day.addDays(1 - day.dayOfWeek());
+        else
+            day = day.addDays(-(day.toJulianDay() % days));
+        if (days == 14 && day.weekNumber() % 2)
+            day = day.addDays(-7);
+        return dates([days](const QDate &x) { return x.addDays(days); }, day, QStringLiteral("dd.MM.yy"));
+    }
+    for (int months : {1, 2, 3, 6}) {
+        if (months * 31 * d * wanted < span)
+            continue;
+        const QDate month(first.year(), (first.month() - 1) / months * months + 1, 1);
+        return dates([months](const QDate &x) { return x.addMonths(months); }, month, QStringLiteral("MM.yyyy"));
+    }
+    int years = 1;
+    for (int candidate : {1, 2, 5, 10, 20, 50, 100}) {
+        years = candidate;
+        if (years * 366 * d * wanted >= span)
+            break;
+    }
+    return dates([years](const QDate &x) { return x.addYears(years); }, QDate(first.year() / years * years, 1, 1),
+                 QStringLiteral("yyyy"));
+}
+
+// Least room between two names written on the plot, pixels.
+constexpr double kLabelGap = 3.0;
 
 // Smallest time span one can zoom into, ms.
 constexpr double kMinSpan = 10000.0;
@@ -130,7 +221,10 @@ ArchiveChartView::ArchiveChartView(QWidget *parent) : QChartView(new QChart(), p
     c->legend()->setAlignment(Qt::AlignRight);
     c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->setMargins(QMargins(4, 4, 4, 4));
-    m_axisX = new QDateTimeAxis(); // the chart owns its axes
+    // The time axis: labels at round times, which a date-time axis (ticks
+    // spread evenly from edge to edge) cannot give.
+    m_axisX = new QCategoryAxis(); // the chart owns its axes
+    m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisY = new QValueAxis();
     c->addAxis(m_axisX, Qt::AlignBottom);
     c->addAxis(m_axisY, Qt::AlignLeft);
@@ -152,6 +246,8 @@ void ArchiveChartView::setArchive(const archive::ArchiveChart *data)
     m_series.fill(nullptr, n);
     m_shown.fill(false, n);
     m_lines = QVector<QVector<QPointF>>(n);
+    m_linesKey = LinesKey();
+    m_decimations = 0;
     for (int k = 0; k < n; ++k) {
         const archive::ChartChannel &ch = data->channels[k];
         if (!ch.hasValues)
@@ -221,8 +317,17 @@ void ArchiveChartView::setTimeRange(double from, double to)
     refresh();
 }
 
-double ArchiveChartView::valueMin() const { return m_axisY->min(); }
-double ArchiveChartView::valueMax() const { return m_axisY->max(); }
+double ArchiveChartView::valueMin() const
+{
+    syncConst();
+    return m_axisY->min();
+}
+
+double ArchiveChartView::valueMax() const
+{
+    syncConst();
+    return m_axisY->max();
+}
 
 void ArchiveChartView::setChannelShown(int k, bool shown)
 {
@@ -258,45 +363,74 @@ void ArchiveChartView::updateLegendLook()
     }
 }
 
-QRectF ArchiveChartView::plotRect() const
+QRectF ArchiveChartView::plotArea() const
 {
     return chart()->mapRectToScene(chart()->plotArea());
 }
 
+QRectF ArchiveChartView::plotRect() const
+{
+    syncConst();
+    return plotArea();
+}
+
+QVector<QPointF> ArchiveChartView::drawnLine(int k) const
+{
+    syncConst();
+    return m_lines.value(k);
+}
+
 void ArchiveChartView::refresh()
 {
+    m_dirty = true;
+    // Posted behind the layout requests that the same change (a new archive,
+    // a resize, a shown window) posts, so that the lines are drawn once, for
+    // the final plot area.
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kSyncEvent), Qt::LowEventPriority);
+    }
+}
 
-    if (!m_data)
+void ArchiveChartView::sync()
+{
+    if (!m_dirty || m_syncing)
         return;
-    const QRectF plot = plotRect();
-    const int columns = std::max(1, int(plot.width()));
-    double lo = qInf(), hi = -qInf();
-    m_lines = m_data->lines(m_shown, m_from, m_to, columns);
-    for (int k = 0; k < m_lines.size(); ++k) {
-        for (const QPointF &p : m_lines[k]) {
-            if (std::isnan(p.y()))
+    if (!m_data) {
+        m_dirty = false;
+        return;
+    }
+    m_syncing = true;
+    // The value range first: the lowest and highest point of each shown
+    // line are the same at any width (decimation keeps both in every
+    // column), and the summaries give them without decimating.
+    if (!m_yFixed) {
+        double lo = qInf(), hi = -qInf();
+        for (int k = 0; k < m_shown.size(); ++k) {
+            if (!m_shown[k])
                 continue;
-            lo = std::min(lo, p.y());
-            hi = std::max(hi, p.y());
-        }
-        if (!m_shown[k] || !m_thresholds)
-            continue;
-        // Thresholds in force anywhere in the visible range count too, so
-        // that the lines the gas is measured against stay in view.
-        const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
-        for (int i = 0; i < steps.size(); ++i) {
-            const double end = i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime;
-            if (end < m_from || steps[i].time > m_to)
+            double a, b;
+            if (m_data->valueRange(k, m_from, m_to, &a, &b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+            if (!m_thresholds)
                 continue;
-            for (float v : {steps[i].threshold1, steps[i].threshold2}) {
-                if (v > 0 && std::isfinite(v)) {
-                    lo = std::min(lo, double(v));
-                    hi = std::max(hi, double(v));
+            // Thresholds in force anywhere in the visible range count too, so
+            // that the lines the gas is measured against stay in view.
+            const QVector<archive::ThresholdStep> &steps = m_data->channels[k].thresholds;
+            for (int i = 0; i < steps.size(); ++i) {
+                const double end = i + 1 < steps.size() ? steps[i + 1].time : m_data->lastTime;
+                if (end < m_from || steps[i].time > m_to)
+                    continue;
+                for (float v : {steps[i].threshold1, steps[i].threshold2}) {
+                    if (v > 0 && std::isfinite(v)) {
+                        lo = std::min(lo, double(v));
+                        hi = std::max(hi, double(v));
+                    }
                 }
             }
         }
-    }
-    if (!m_yFixed) {
         if (!std::isfinite(lo)) {
             lo = 0;
             hi = 1;
@@ -307,40 +441,98 @@ void ArchiveChartView::refresh()
         m_yMin = lo;
         m_yMax = hi + (hi - lo) * 0.08;
     }
-    applyAxes();
+    // The axes' labels take their room from the plot: lay the chart out for
+    // them now rather than on the next pass of the event loop, so that the
+    // lines are decimated for the plot's final width. The time axis's tick
+    // count follows that width, so a second round may be needed.
+    for (int round = 0; round < 2; ++round) {
+        const double width = plotArea().width();
+        applyAxes();
+        if (QGraphicsLayout *layout = chart()->layout())
+            layout->activate();
+        if (int(plotArea().width() / 120) == int(width / 120))
+            break;
+    }
+    LinesKey key{m_from, m_to, std::max(1, int(plotArea().width())), m_shown};
+    if (!(key == m_linesKey)) {
+        m_lines = m_data->lines(m_shown, m_from, m_to, key.columns);
+        m_linesKey = key;
+        ++m_decimations;
+    }
+    m_dirty = false;
+    m_syncing = false;
     viewport()->update();
     emit rangeChanged();
+}
+
+bool ArchiveChartView::event(QEvent *event)
+{
+    if (event->type() == kSyncEvent) {
+        m_flushPosted = false;
+        // A hidden view waits to be shown: its geometry is not final yet.
+        if (isVisible())
+            sync();
+        return true;
+    }
+    return QChartView::event(event);
+}
+
+void ArchiveChartView::paintEvent(QPaintEvent *event)
+{
+    sync();
+    QChartView::paintEvent(event);
+}
+
+void ArchiveChartView::showEvent(QShowEvent *event)
+{
+    QChartView::showEvent(event);
+    if (m_dirty)
+        refresh();
 }
 
 void ArchiveChartView::applyAxes()
 {
     const QSignalBlocker block(chart());
-    const double span = m_to - m_from;
-    m_axisX->setFormat(span <= 2 * 3600e3 ? QStringLiteral("hh:mm:ss")
-                       : span <= 3 * 86400e3 ? QStringLiteral("dd.MM hh:mm")
-                                             : QStringLiteral("dd.MM.yy"));
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(qint64(m_from));
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(qint64(m_to));
     m_axisX->setTitleText(QStringLiteral("%1 – %2").arg(from.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
                                                         to.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))));
-    m_axisX->setRange(from, to);
-    const int ticks = std::max(2, std::min(12, int(plotRect().width() / 120) + 1));
-    m_axisX->setTickCount(ticks);
+    // Round times a tick, one for every 120 pixels at most.
+    for (const QString &label : m_axisX->categoriesLabels())
+        m_axisX->remove(label);
+    m_axisX->setRange(m_from, m_to);
+    m_axisX->setStartValue(m_from);
+    for (const auto &tick : timeTicks(m_from, m_to, std::max(1, std::min(11, int(plotArea().width() / 120)))))
+        if (tick.first > m_from)
+            m_axisX->append(tick.second, tick.first);
     m_axisY->setRange(m_yMin, m_yMax);
+    double step;
     if (!m_yFixed) {
         // The nice range depends on the tick count, which it changes: start
         // from the same count every time so that the same data gets the
         // same axis.
+        m_axisY->setTickType(QValueAxis::TicksFixed);
         m_axisY->setTickCount(6);
         m_axisY->applyNiceNumbers();
         m_yMin = m_axisY->min();
         m_yMax = m_axisY->max();
+        step = (m_yMax - m_yMin) / std::max(1, m_axisY->tickCount() - 1);
+    } else {
+        // A range framed by a rubber band keeps its edges; the ticks inside
+        // it fall on round values, three to eight of them.
+        step = roundStep((m_yMax - m_yMin) / 3);
+        m_axisY->setTickAnchor(0);
+        m_axisY->setTickInterval(step);
+        m_axisY->setTickType(QValueAxis::TicksDynamic);
     }
+    // As many decimals as the step needs, no more.
+    const int decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 9);
+    m_axisY->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 QPointF ArchiveChartView::toView(double time, double value) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     const double x = plot.left() + (time - m_from) / (m_to - m_from) * plot.width();
     const double y = plot.bottom() - (value - m_yMin) / (m_yMax - m_yMin) * plot.height();
     return QPointF(x, y);
@@ -348,13 +540,13 @@ QPointF ArchiveChartView::toView(double time, double value) const
 
 double ArchiveChartView::timeAt(double viewX) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     return m_from + (viewX - plot.left()) / std::max(1.0, plot.width()) * (m_to - m_from);
 }
 
 double ArchiveChartView::valueAt(double viewY) const
 {
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     return m_yMin + (plot.bottom() - viewY) / std::max(1.0, plot.height()) * (m_yMax - m_yMin);
 }
 
@@ -363,7 +555,7 @@ QVector<ArchiveChartView::Span> ArchiveChartView::offSpans() const
     // A gap's band is at least 2 pixels wide (see drawForeground()); bands
     // that overlap or touch make one.
     QVector<Span> spans;
-    const double pixel = (m_to - m_from) / std::max(1.0, plotRect().width());
+    const double pixel = (m_to - m_from) / std::max(1.0, plotArea().width());
     for (const archive::ChartGap &g : m_data->gaps) {
         if (g.end < m_from || g.start > m_to)
             continue;
@@ -385,7 +577,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     QChartView::drawForeground(painter, rect);
     if (!m_data)
         return;
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     painter->save();
     painter->setClipRect(plot);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -396,6 +588,7 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     painter->setFont(font);
     const QFontMetrics fm(font);
     const double rowH = fm.height() + 2;
+    const double rowStep = rowH + 1; // rows of names, a pixel apart
     // More pieces than this in view and they are drawn by pixel columns
     // rather than one by one: one for every eight pixels of the plot's
     // width (110 on the window's plot; the largest download, 32,767
@@ -406,12 +599,24 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         const double x0 = toView(start, 0).x(), x1 = toView(end, 0).x();
         return QRectF(x0, plot.top(), std::max(2.0, x1 - x0), plot.height());
     };
-    auto boxedText = [&](const QPointF &topLeft, const QString &text, const QColor &color) {
-        const QRectF box(topLeft, QSizeF(fm.horizontalAdvance(text) + 6, rowH));
+    // Every name written on the plot (gaps, episodes, events) takes a box
+    // that no other name's box meets; a name with no room where it belongs
+    // is left out (the read-out names everything under the pointer).
+    m_labelRects.clear();
+    auto boxedText = [&](const QPointF &topLeft, double width, const QString &text, const QColor &color) {
+        const QRectF box(topLeft, QSizeF(width, rowH));
+        if (box.left() < plot.left() || box.right() > plot.right() || box.top() < plot.top()
+            || box.bottom() > plot.bottom())
+            return false;
+        const QRectF room = box.adjusted(-kLabelGap, 0, kLabelGap, 0);
+        for (const QRectF &other : m_labelRects)
+            if (other.intersects(room))
+                return false;
+        m_labelRects << box;
         painter->fillRect(box, QColor(255, 255, 255, 215));
         painter->setPen(color);
         painter->drawText(box, Qt::AlignCenter, text);
-        return box;
+        return true;
     };
 
     // Gaps: the detector was off. Gaps whose bands touch (years of shifts
@@ -422,9 +627,9 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
         painter->fillRect(r, kGapShade);
         painter->fillRect(r, QBrush(QColor(80, 80, 80, 55), Qt::BDiagPattern));
         const QString text = tr("выключен");
-        if (g.count == 1 && r.width() > fm.horizontalAdvance(text) + 8)
-            boxedText(QPointF(r.center().x() - fm.horizontalAdvance(text) / 2.0 - 3, plot.center().y()), text,
-                      QColor(60, 60, 60));
+        const double width = fm.horizontalAdvance(text) + 6;
+        if (g.count == 1 && r.width() > width + 2)
+            boxedText(QPointF(r.center().x() - width / 2, plot.center().y()), width, text, QColor(60, 60, 60));
     }
 
     // Episodes, shaded over the whole height; their names along the bottom.
@@ -455,23 +660,22 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
                 painter->fillRect(merged, kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
         }
     }
-    QVector<double> bottomRight(3, -1e9);
     for (const ChartEpisode &e : m_data->episodes) {
         if (!episodeShown(e))
             continue;
         const QRectF r = band(e.start, e.end);
         if (!manyEpisodes)
             painter->fillRect(r, e.kind == ChartEpisode::Alarm ? kAlarmShade : kFaultShade);
+        // Names in three rows along the bottom, from the band's left edge.
         const double x = std::max(r.left(), plot.left()) + 2;
-        for (int row = 0; row < bottomRight.size(); ++row) {
-            if (x <= bottomRight[row] + 6)
-                continue;
-            const QString text = m_data->episodeText(e);
-            const QRectF box = boxedText(QPointF(x, plot.bottom() - rowH * (row + 1) - 2), text,
-                                         e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0));
-            bottomRight[row] = box.right();
-            break;
-        }
+        if (x >= plot.right())
+            continue;
+        const QString text = m_data->episodeText(e);
+        const double width = fm.horizontalAdvance(text) + 6;
+        const QColor color = e.kind == ChartEpisode::Alarm ? QColor(180, 0, 0) : QColor(170, 80, 0);
+        for (int row = 0; row < 3; ++row)
+            if (boxedText(QPointF(x, plot.bottom() - rowStep * row - rowH - 2), width, text, color))
+                break;
     }
 
     // Thresholds 1 and 2 of the shown channels: dashed, in the channel's
@@ -558,19 +762,6 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
     for (const ChartMarker &m : m_data->markers)
         if (m.time >= m_from && m.time <= m_to && (m.kind == ChartMarker::PowerOn || m.kind == ChartMarker::PowerOff))
             ++powerMarkers;
-    QVector<QVector<QPair<double, double>>> taken(3); // per row: label spans
-    auto place = [&](double left, double width) {
-        for (int row = 0; row < taken.size(); ++row) {
-            bool free = true;
-            for (const auto &span : taken[row])
-                free = free && (left + width + 4 < span.first || left > span.second + 4);
-            if (free) {
-                taken[row].append({left, left + width});
-                return row;
-            }
-        }
-        return -1;
-    };
     constexpr int kinds = ChartMarker::Damaged + 1;
     const bool manyMarkers = m_data->markers.size() - powerMarkers > dense
                              && std::count_if(m_data->markers.cbegin(), m_data->markers.cend(), [&](const ChartMarker &m) {
@@ -631,11 +822,12 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
             }
             const QString &text = labelText[m.kind];
             const double width = labelWidth[m.kind];
-            // Right of its line, or left of it at the right edge of the plot.
+            // Right of its line, or left of it at the right edge of the
+            // plot, in the first of three rows along the top with room.
             const double left = x + 2 + width <= plot.right() ? x + 2 : x - 2 - width;
-            const int row = place(left, width);
-            if (row >= 0)
-                boxedText(QPointF(left, plot.top() + 2 + rowH * row), text, color);
+            for (int row = 0; row < 3; ++row)
+                if (boxedText(QPointF(left, plot.top() + 2 + rowStep * row), width, text, color))
+                    break;
         }
         for (int kind = 0; kind < kinds; ++kind)
             if (!bars[kind].isNull())
@@ -674,7 +866,8 @@ void ArchiveChartView::drawForeground(QPainter *painter, const QRectF &rect)
 
 QString ArchiveChartView::readoutAt(const QPointF &viewPos) const
 {
-    if (!m_data || !plotRect().contains(viewPos))
+    syncConst();
+    if (!m_data || !plotArea().contains(viewPos))
         return QString();
     const double t = timeAt(viewPos.x());
     const QVector<double> &times = m_data->times;
@@ -705,7 +898,7 @@ QString ArchiveChartView::readoutAt(const QPointF &viewPos) const
             parts << values.join(QStringLiteral("; "));
     }
     // Episodes under the pointer and markers within a few pixels of it.
-    const double slack = 4.0 * (m_to - m_from) / std::max(1.0, plotRect().width());
+    const double slack = 4.0 * (m_to - m_from) / std::max(1.0, plotArea().width());
     for (const ChartEpisode &e : m_data->episodes)
         if (t >= e.start - slack && t <= e.end + slack && (e.channel < 0 || m_shown.value(e.channel, false)))
             parts << m_data->episodeText(e);
@@ -769,8 +962,9 @@ void ArchiveChartView::panTime(double delta)
 
 void ArchiveChartView::wheelEvent(QWheelEvent *event)
 {
+    sync();
     const QPointF pos = mapToScene(event->position().toPoint());
-    const QRectF plot = plotRect();
+    const QRectF plot = plotArea();
     const double anchor = plot.contains(pos) ? timeAt(pos.x()) : (m_from + m_to) / 2;
     const double steps = event->angleDelta().y() / 120.0;
     if (steps != 0)
@@ -780,8 +974,9 @@ void ArchiveChartView::wheelEvent(QWheelEvent *event)
 
 void ArchiveChartView::mousePressEvent(QMouseEvent *event)
 {
+    sync();
     const QPointF pos = mapToScene(event->pos());
-    if (!m_data || !plotRect().contains(pos)) {
+    if (!m_data || !plotArea().contains(pos)) {
         QChartView::mousePressEvent(event); // the legend takes its clicks
         return;
     }
@@ -799,10 +994,11 @@ void ArchiveChartView::mousePressEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseMoveEvent(QMouseEvent *event)
 {
+    sync();
     if (m_drag == Drag::Band) {
         m_band->setGeometry(QRect(m_pressPos, event->pos()).normalized());
     } else if (m_drag == Drag::Pan) {
-        const QRectF plot = plotRect();
+        const QRectF plot = plotArea();
         const QPoint d = event->pos() - m_lastPos;
         m_lastPos = event->pos();
         if (m_yFixed) {
@@ -821,10 +1017,11 @@ void ArchiveChartView::mouseMoveEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
 {
+    sync();
     if (m_drag == Drag::Band) {
         m_band->hide();
         const QRect r = QRect(m_pressPos, event->pos()).normalized();
-        const QRectF plot = plotRect();
+        const QRectF plot = plotArea();
         if (r.width() > 4) {
             const QPointF a = mapToScene(r.topLeft()), b = mapToScene(r.bottomRight());
             const double from = timeAt(std::max(a.x(), plot.left()));
@@ -855,7 +1052,8 @@ void ArchiveChartView::mouseReleaseEvent(QMouseEvent *event)
 
 void ArchiveChartView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (plotRect().contains(mapToScene(event->pos())))
+    sync();
+    if (plotArea().contains(mapToScene(event->pos())))
         resetZoom();
     event->accept();
 }

@@ -21,7 +21,7 @@
 class QRubberBand;
 
 namespace QtCharts {
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 } // namespace QtCharts
@@ -53,10 +53,16 @@ public:
     bool thresholdsShown() const { return m_thresholds; }
     void setThresholdsShown(bool shown);
 
-    // The decimated line of channel k as last drawn (NaN points: breaks).
-    QVector<QPointF> drawnLine(int k) const { return m_lines.value(k); }
+    // The decimated line of channel k as drawn (NaN points: breaks).
+    QVector<QPointF> drawnLine(int k) const;
     // The plot area in view coordinates.
     QRectF plotRect() const;
+    // Decimations of the visible range done since the archive was set
+    // (each costs in proportion to the plot's width and the channels shown).
+    int decimations() const { return m_decimations; }
+    // The boxes of the names written on the plot at the last paint (gaps,
+    // episodes, events), in view coordinates.
+    QVector<QRectF> labelRects() const { return m_labelRects; }
     // Time and values at a view position, as the read-out shows them.
     QString readoutAt(const QPointF &viewPos) const;
 
@@ -66,6 +72,9 @@ signals:
     void rangeChanged();
 
 protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -77,9 +86,20 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // Re-decimates the shown channels for the visible range and width, then
-    // rescales the value axis (unless fixed) and repaints.
+    // Asks for the lines and axes to be brought up to date for the visible
+    // range, the shown channels and the plot's width. Requests coalesce: the
+    // work is done once, on the event loop after the window's own layout
+    // work, or earlier when something needs it (a paint, a query, a mouse
+    // event).
     void refresh();
+    // Does that work now if it is asked for: the value range of the visible
+    // samples (unless a rubber band fixed it), the axes, the chart's layout
+    // for those axes, and then the lines for the plot's final width, unless
+    // the lines already drawn are for the same range, channels and width.
+    void sync();
+    void syncConst() const { const_cast<ArchiveChartView *>(this)->sync(); }
+    // The plot area as the chart has it now.
+    QRectF plotArea() const;
     void applyAxes();
     // The time range one may look at: the archive's span, at least kMinSpan.
     void bounds(double *lo, double *hi) const;
@@ -99,7 +119,7 @@ private:
     QVector<Span> offSpans() const;
 
     const archive::ArchiveChart *m_data = nullptr;
-    QtCharts::QDateTimeAxis *m_axisX = nullptr;
+    QtCharts::QCategoryAxis *m_axisX = nullptr;
     QtCharts::QValueAxis *m_axisY = nullptr;
     QVector<QtCharts::QLineSeries *> m_series;  // legend entries, by channel (null: no values)
     QtCharts::QLineSeries *m_key1 = nullptr;    // legend entries of the threshold styles
@@ -110,6 +130,23 @@ private:
     double m_from = 0, m_to = 1;
     double m_yMin = 0, m_yMax = 1;
     bool m_yFixed = false;
+    // Pending work (see refresh()) and what the lines were decimated for.
+    bool m_dirty = false;
+    bool m_flushPosted = false;
+    bool m_syncing = false;
+    struct LinesKey
+    {
+        double from = 0, to = 0;
+        int columns = -1;
+        QVector<bool> shown;
+        bool operator==(const LinesKey &o) const
+        {
+            return from == o.from && to == o.to && columns == o.columns && shown == o.shown;
+        }
+    };
+    LinesKey m_linesKey;
+    QVector<QRectF> m_labelRects;
+    int m_decimations = 0;
 
     enum class Drag { None, Band, Pan };
     Drag m_drag = Drag::None;

@@ -188,7 +188,17 @@ void Calibration::UpdateParam()
         ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
         ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
     }
+    // Only detectors that measure the ambient pressure get its row.
+    const bool pressure = reportsPressure(cmd);
+    ui->label_8->setVisible(pressure);
+    ui->doubleSpinBoxPressure->setVisible(pressure);
     updating = false;
+}
+
+void Calibration::ClearResults()
+{
+    for (int k = 0; k < channelsInUse(); ++k)
+        panels[size_t(k)]->ClearResult();
 }
 
 void Calibration::CurrentConfigCalib(int kind)
@@ -220,6 +230,7 @@ void Calibration::on_ButtoncalibrateZero_clicked()
 {
     if (ui->ButtoncalibrateZero->text() != tr("Подтвердить калибровку")) {
         CurrentConfigCalib(0);
+        ClearResults();
         ui->ButtoncalibrateSpan->setEnabled(false);
         ui->ButtoncalibrateBumpTest->setEnabled(false);
     } else {
@@ -233,6 +244,7 @@ void Calibration::on_ButtoncalibrateSpan_clicked()
 {
     if (ui->ButtoncalibrateSpan->text() != tr("Подтвердить калибровку")) {
         CurrentConfigCalib(1);
+        ClearResults();
         ui->ButtoncalibrateZero->setEnabled(false);
         ui->ButtoncalibrateBumpTest->setEnabled(false);
     } else {
@@ -246,6 +258,7 @@ void Calibration::on_ButtoncalibrateBumpTest_clicked()
 {
     if (ui->ButtoncalibrateBumpTest->text() != tr("BUMP Test stop")) {
         CurrentConfigCalib(2);
+        ClearResults();
         ui->ButtoncalibrateZero->setEnabled(false);
         ui->ButtoncalibrateSpan->setEnabled(false);
     } else {

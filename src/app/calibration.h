@@ -70,6 +70,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Empties every panel's result line when a new procedure begins.
+    void ClearResults();
     // The calibration timer: the main window's, or the page's own when there
     // is no main window.
     QTimer *calibTimer();

@@ -214,3 +214,5 @@ quint16 Calibration_Channel::CalibrateChannel(unsigned short ch, unsigned short 
         ui->labelErrChan->setText(tr("Выполнено"));
     return out.result;
 }
+
+void Calibration_Channel::ClearResult() { ui->labelErrChan->clear(); }

@@ -36,6 +36,9 @@ public:
     // it is ticked; returns the OR of its transaction results (2: nothing
     // failed or nothing was done).
     quint16 CalibrateChannel(unsigned short channel, unsigned short kind);
+    // Empties the result line, so that the outcome of an earlier procedure
+    // does not stand beside a new one.
+    void ClearResult();
 
     // Whether the operator ticked the channel (and it may be calibrated).
     bool isTicked() const;

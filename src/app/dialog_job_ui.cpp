@@ -29,6 +29,7 @@ void DialogJobUi::ProgressDialogInit(const QString &label, const QString &cancel
     const QRect geometry = progress_dialog->geometry();
     progress_dialog->setMinimumSize(geometry.width(), geometry.height());
     progress_dialog->setMaximumSize(geometry.width(), geometry.height());
+    fitToLabel();
 }
 
 void DialogJobUi::open(const QString &label, const QString &cancelText, int minimum, int maximum)
@@ -59,8 +60,24 @@ void DialogJobUi::setValue(int value)
 
 void DialogJobUi::setLabel(const QString &text)
 {
-    if (progress_dialog)
-        progress_dialog->setLabelText(text);
+    if (!progress_dialog)
+        return;
+    progress_dialog->setLabelText(text);
+    fitToLabel();
+}
+
+void DialogJobUi::fitToLabel()
+{
+    // The dialog keeps a fixed size, but never one that cuts its label: it
+    // grows to a longer label (a remaining time, a translation) and keeps
+    // that size when a shorter one follows, so that it does not jump.
+    QProgressDialog *dialog = progress_dialog;
+    const QSize size = dialog->size().expandedTo(dialog->sizeHint());
+    if (size == dialog->size() && dialog->minimumSize() == size)
+        return;
+    dialog->setMinimumSize(size);
+    dialog->setMaximumSize(size);
+    dialog->resize(size);
 }
 
 bool DialogJobUi::cancelled() const

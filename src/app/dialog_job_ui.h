@@ -32,7 +32,8 @@ public:
 
     // Creates the progress dialog of a job and keeps it in progress_dialog:
     // window-modal, titled "Пожалуйста подождите", without minimise,
-    // maximise and help buttons, fixed to the size it is created with.
+    // maximise and help buttons, fixed to the size it is created with, grown
+    // whenever a label needs more room.
     void ProgressDialogInit(const QString &label, const QString &cancelText, int minimum, int maximum);
 
     // The text of the last failure shown (empty if none was), for the
@@ -44,6 +45,8 @@ public:
 
 private:
     QWidget *parentWidget() const;
+    // Widens (and heightens) the fixed size of the dialog to its label.
+    void fitToLabel();
 
     QWidget *m_parent;
     bool m_cancelled = false;  // the cancel state of the last job, once its dialog is gone

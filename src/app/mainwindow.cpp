@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -169,6 +170,7 @@ void MainWindow::Update_Tab()
     const ModelLook look = cmd.model().look;
     const QString status = ApplyLook(look);
     if (look == ModelLook::NoDevice || look == ModelLook::Bootloader) {
+        FitTabs();
         if (!status.isEmpty())
             statusBar()->showMessage(status);
         return;
@@ -282,6 +284,23 @@ void MainWindow::ApplyAccount()
         ui->pushButtonReadFactorySettings->show();
     }
     // Any other name (nobody logged in) keeps what the model look set.
+    FitTabs();
+}
+
+void MainWindow::FitTabs()
+{
+    // The form's widths: the window and its tab widget as built.
+    constexpr int FormWindowWidth = 970;
+    constexpr int FormTabsWidth = 760;
+    // Every tab stays readable and reachable without scroll arrows: when the
+    // tabs need more than the form's width (the production account's seven
+    // tabs), the tab widget and the window grow to the right by what is
+    // missing; otherwise (also while no tabs are shown) both keep the form's
+    // width.
+    const int need = ui->tabWidget->tabBar()->sizeHint().width() + 4;
+    const int extra = ui->tabWidget->isVisibleTo(this) ? qMax(0, need - FormTabsWidth) : 0;
+    ui->tabWidget->resize(FormTabsWidth + extra, ui->tabWidget->height());
+    setFixedSize(FormWindowWidth + extra, minimumHeight());
 }
 
 QString MainWindow::ApplyLook(ModelLook look)

@@ -100,6 +100,9 @@ private:
     QString ApplyLook(ModelLook look);
     // Tabs and buttons the logged-in account may use.
     void ApplyAccount();
+    // Gives the tab widget, and with it the window, the width that shows
+    // every tab whole.
+    void FitTabs();
     // Replaces the hosted pages with fresh ones; the old pages are released
     // only once control is back in the event loop, since a rebuild can run
     // inside a call chain that started in one of them.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <thread>
@@ -182,20 +183,22 @@ void DecimationSummary::build(const float *v, int n)
     m_levels.clear();
     m_samples = std::max(0, n);
     const int width = 1 << kShift;
+    constexpr float inf = std::numeric_limits<float>::infinity();
     for (int level = 1; (qint64(1) << (kShift * level)) <= m_samples; ++level) {
         const int blocks = m_samples >> (kShift * level);
         std::vector<Block> here(static_cast<size_t>(blocks));
         const std::vector<Block> *below = level > 1 ? &m_levels.back() : nullptr;
         for (int j = 0; j < blocks; ++j) {
             Block b;
+            bool nan = false;
             if (!below) {
                 // From the samples: the first lowest and the first highest.
                 const int at = j << kShift;
-                b = {v[at], v[at], at, at};
+                b = {inf, -inf, at, at};
                 for (int i = at; i < at + width; ++i) {
                     if (std::isnan(v[i])) {
-                        b.lowestAt = -1;
-                        break;
+                        nan = true;
+                        continue;
                     }
                     if (v[i] < b.lowest) {
                         b.lowest = v[i];
@@ -209,12 +212,10 @@ void DecimationSummary::build(const float *v, int n)
             } else {
                 // From the 16 blocks below, in order, so ties keep the first.
                 b = (*below)[size_t(j) << kShift];
-                for (int c = 1; c < width && b.lowestAt >= 0; ++c) {
+                nan = b.lowestAt < 0;
+                for (int c = 1; c < width; ++c) {
                     const Block &x = (*below)[(size_t(j) << kShift) + size_t(c)];
-                    if (x.lowestAt < 0) {
-                        b.lowestAt = -1;
-                        break;
-                    }
+                    nan = nan || x.lowestAt < 0;
                     if (x.lowest < b.lowest) {
                         b.lowest = x.lowest;
                         b.lowestAt = x.lowestAt;
@@ -225,6 +226,8 @@ void DecimationSummary::build(const float *v, int n)
                     }
                 }
             }
+            if (nan)
+                b.lowestAt = -1;
             here[size_t(j)] = b;
         }
         m_levels.push_back(std::move(here));
@@ -343,6 +346,52 @@ QVector<QPointF> decimate(const double *t, const float *v, int n, double from, d
     }
     flush();
     return out;
+}
+
+bool valueRange(const double *t, const float *v, int n, double from, double to, const DecimationSummary *summary,
+                double *lowest, double *highest)
+{
+    if (n <= 0 || !(to > from))
+        return false;
+    if (summary && summary->samples() != n)
+        summary = nullptr;
+    // The samples decimate() looks at.
+    const int lo = std::max(0, int(std::lower_bound(t, t + n, from) - t) - 1);
+    const int hi = std::min(n, int(std::upper_bound(t, t + n, to) - t) + 1);
+    float a = std::numeric_limits<float>::infinity(), b = -a;
+    const int levels = summary ? summary->levels() : 0;
+    int i = lo;
+    while (i < hi) {
+        // The largest block that starts here and ends in the range.
+        int top = levels;
+        if (i != 0)
+            top = std::min(top, int(__builtin_ctz(unsigned(i))) / DecimationSummary::kShift);
+        int taken = 0;
+        for (int level = top; level >= 1; --level) {
+            const int shift = summary->blockShift(level);
+            if (i + (1 << shift) > hi)
+                continue;
+            const DecimationSummary::Block &block = summary->block(level, i >> shift);
+            a = std::min(a, block.lowest);
+            b = std::max(b, block.highest);
+            taken = 1 << shift;
+            break;
+        }
+        if (taken) {
+            i += taken;
+            continue;
+        }
+        if (!std::isnan(v[i])) {
+            a = std::min(a, v[i]);
+            b = std::max(b, v[i]);
+        }
+        ++i;
+    }
+    if (!(a <= b))
+        return false;
+    *lowest = double(a);
+    *highest = double(b);
+    return true;
 }
 
 bool ArchiveChart::fail(Failure failure, const QString &text)
@@ -719,6 +768,16 @@ QVector<QPointF> ArchiveChart::line(int k, double from, double to, int columns) 
     const int n = std::min(times.size(), values.size());
     const DecimationSummary *summary = k < m_summaries.size() ? &m_summaries[k] : nullptr;
     return decimate(times.constData(), values.constData(), n, from, to, columns, summary);
+}
+
+bool ArchiveChart::valueRange(int k, double from, double to, double *lowest, double *highest) const
+{
+    if (k < 0 || k >= channels.size())
+        return false;
+    const QVector<float> &values = channels[k].values;
+    const int n = std::min(times.size(), values.size());
+    const DecimationSummary *summary = k < m_summaries.size() ? &m_summaries[k] : nullptr;
+    return archive::valueRange(times.constData(), values.constData(), n, from, to, summary, lowest, highest);
 }
 
 QVector<QVector<QPointF>> ArchiveChart::lines(const QVector<bool> &which, double from, double to, int columns) const

@@ -50,7 +50,7 @@ class DecimationSummary
 public:
     struct Block
     {
-        float lowest, highest;
+        float lowest, highest;   // NaN samples aside (+inf and -inf: all NaN)
         int lowestAt, highestAt; // sample indices; lowestAt -1: a NaN within
     };
     static constexpr int kShift = 4; // 16 blocks of a level make one of the next
@@ -75,6 +75,14 @@ private:
 // (built over the same `v` and `n`; null: sample by sample).
 QVector<QPointF> decimate(const double *t, const float *v, int n, double from, double to, int columns,
                           const DecimationSummary *summary);
+
+// The lowest and highest value, NaN aside, of the samples decimate() looks
+// at for [from, to] (those in it and the nearest on either side): the lowest
+// and highest of the points it keeps at any width. Through `summary` (as
+// above) it costs a few steps per level instead of one per sample. False
+// when none of them has a value.
+bool valueRange(const double *t, const float *v, int n, double from, double to, const DecimationSummary *summary,
+                double *lowest, double *highest);
 
 struct ThresholdStep
 {
@@ -155,6 +163,9 @@ public:
     // The decimated line of channel k for the visible range (see decimate()),
     // through the channel's summary when it matches its values.
     QVector<QPointF> line(int k, double from, double to, int columns) const;
+    // The value range of channel k's line for the visible range (see
+    // valueRange()), through the channel's summary.
+    bool valueRange(int k, double from, double to, double *lowest, double *highest) const;
     // The lines of the channels marked in `which` (by channel; unmarked ones
     // get none), decimated on both cores when they are long.
     QVector<QVector<QPointF>> lines(const QVector<bool> &which, double from, double to, int columns) const;

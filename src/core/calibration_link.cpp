@@ -98,6 +98,8 @@ bool digitalSensor(const Command &cmd, int k)
     return false;
 }
 
+bool reportsPressure(const Command &cmd) { return cmd.protocol_version == 1; }
+
 bool calibratable(const Command &cmd, int k)
 {
     if (k < 0 || k > 9)

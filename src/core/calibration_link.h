@@ -76,6 +76,9 @@ constexpr int DigitalSensorWaitMs = 1500;
 bool channelOn(const Command &cmd, int k);
 bool digitalSensor(const Command &cmd, int k);
 bool calibratable(const Command &cmd, int k);
+// Whether the detector reports the ambient pressure: the second-protocol
+// layout has the field, the first has none.
+bool reportsPressure(const Command &cmd);
 
 // The channel's calibration gas (or, for KindBump, its threshold 1 without
 // the direction bit) in the displayed unit, `factor` being the base to

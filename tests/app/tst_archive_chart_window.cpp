@@ -8,10 +8,12 @@
 // no window. Pictures of the whole story and of the alarm, and of the archive
 // tab with its button, in Russian and English, when IVRA_SCREENSHOT_DIR names
 // a folder.
+#include "archive_story.h"
 #include "archive_transfer.h"
 #include "archivechartview.h"
 #include "archivechartwindow.h"
 #include "archivewindow.h"
+#include "command.h"
 #include "job_recorder.h"
 #include "main_window_fixture.h"
 #include "modal_answerer.h"
@@ -26,6 +28,9 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -33,6 +38,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 using archive::ChartEpisode;
 
@@ -43,6 +49,11 @@ class tst_archive_chart_window : public QObject
 private slots:
     void initTestCase();
     void simulatorStory();
+    void drawsOnceForFinalGeometry_data();
+    void drawsOnceForFinalGeometry();
+    void roundTicksAfterBandZoom();
+    void namesDoNotOverlap_data();
+    void namesDoNotOverlap();
     void menuOpensChosenFile();
     void archiveTabButton();
     void refusedFiles_data();
@@ -53,6 +64,26 @@ private:
     // connected M4 405 into the fixture's folder and returns the file's path.
     QString synchronise(MainWindowFixture &w, int records);
     void picture(QWidget *window, const QString &name);
+    // Draws a rubber band with the left button from a to b.
+    static void band(ArchiveChartView *view, const QPoint &a, const QPoint &b);
+    // The numbers written along the value axis, top to bottom.
+    static QVector<double> valueLabels(ArchiveChartView *view);
+    // Checks that the time axis's ticks are round times: a usual step apart
+    // (seconds, minutes, hours counted from midnight; whole days), each
+    // written under the plot.
+    static void checkTimeTicks(ArchiveChartView *view, const QString &where);
+};
+
+// Installs the device image of a story for as long as it lives.
+struct StoryDetector
+{
+    explicit StoryDetector(const ArchiveStory &story)
+    {
+        describeStoryDetector(cmd, story);
+        Command::setInstance(&cmd);
+    }
+    ~StoryDetector() { Command::setInstance(nullptr); }
+    Command cmd;
 };
 
 void tst_archive_chart_window::initTestCase()
@@ -227,6 +258,299 @@ void tst_archive_chart_window::simulatorStory()
         picture(window, QStringLiteral("chart-en-alarm.png"));
         QCoreApplication::removeTranslator(&english);
     }
+}
+
+void tst_archive_chart_window::drawsOnceForFinalGeometry_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::newRow("a download") << 3000;
+    QTest::newRow("a synchronised file decoded on both cores") << 70000;
+}
+
+// Opening a file decimates its lines once, for the plot's width once the
+// window and the axes are laid out, not for every step of that layout;
+// changes made together (a range, a channel hidden and shown again, a new
+// window size) are drawn once; asking for what is already drawn draws
+// nothing again.
+void tst_archive_chart_window::drawsOnceForFinalGeometry()
+{
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = records;
+    const QString path = dir.filePath(story.fileName());
+    QVERIFY(writeArchiveStory(path, story));
+    StoryDetector detector(story);
+
+    ArchiveChartWindow window;
+    window.resize(1100, 700);
+    QVERIFY(window.load(path));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.grab();
+    ArchiveChartView *view = window.view();
+    const archive::ArchiveChart &data = window.data();
+    QCOMPARE(view->decimations(), 1);
+    // The lines are those of the final plot width.
+    // (NaN points, the breaks, compare equal here.)
+    auto drawnFor = [&](int k) {
+        const QVector<QPointF> drawn = view->drawnLine(k);
+        const QVector<QPointF> wanted = data.line(k, view->timeFrom(), view->timeTo(), int(view->plotRect().width()));
+        auto same = [](QPointF a, QPointF b) {
+            return a.x() == b.x() && (a.y() == b.y() || (std::isnan(a.y()) && std::isnan(b.y())));
+        };
+        return drawn.size() == wanted.size() && std::equal(drawn.cbegin(), drawn.cend(), wanted.cbegin(), same);
+    };
+    QVERIFY(drawnFor(0));
+    QVERIFY(drawnFor(9));
+
+    const double from = data.firstTime + (data.lastTime - data.firstTime) / 3;
+    const double to = data.firstTime + (data.lastTime - data.firstTime) / 2;
+    view->setTimeRange(from, to);
+    view->setChannelShown(1, false);
+    view->setChannelShown(1, true);
+    window.resize(1000, 650);
+    QCoreApplication::processEvents();
+    window.grab();
+    QCOMPARE(view->decimations(), 2);
+    QVERIFY(drawnFor(1));
+
+    view->setTimeRange(from, to);
+    QCoreApplication::processEvents();
+    window.grab();
+    QCOMPARE(view->decimations(), 2);
+    QCOMPARE(view->timeFrom(), from);
+}
+
+void tst_archive_chart_window::band(ArchiveChartView *view, const QPoint &a, const QPoint &b)
+{
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+}
+
+QVector<double> tst_archive_chart_window::valueLabels(ArchiveChartView *view)
+{
+    const QRectF plot = view->plotRect();
+    QVector<QPair<double, double>> found; // height, value
+    for (QGraphicsItem *item : view->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible())
+            continue;
+        const QRectF r = text->sceneBoundingRect();
+        if (r.right() > plot.left() + 1 || r.center().y() < plot.top() - 2 || r.center().y() > plot.bottom() + 2)
+            continue;
+        bool ok = false;
+        const double value = text->toPlainText().toDouble(&ok);
+        if (ok)
+            found.append({r.center().y(), value});
+    }
+    std::sort(found.begin(), found.end());
+    QVector<double> values;
+    for (const auto &f : found)
+        values << f.second;
+    return values;
+}
+
+void tst_archive_chart_window::checkTimeTicks(ArchiveChartView *view, const QString &where)
+{
+    auto *axis = qobject_cast<QtCharts::QCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY2(axis, qPrintable(where));
+    QStringList shown;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+            if (text->isVisible() && text->sceneBoundingRect().top() >= view->plotRect().bottom())
+                shown << text->toPlainText();
+    const QStringList labels = axis->categoriesLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(where + QStringLiteral(": %1 time ticks").arg(labels.size())));
+    const double step = axis->endValue(labels[1]) - axis->endValue(labels[0]);
+    constexpr double minute = 60000, hour = 60 * minute, day = 24 * hour;
+    const QVector<double> steps = {1000, 2000, 5000, 10000, 15000, 30000, minute, 2 * minute, 5 * minute,
+                                   10 * minute, 15 * minute, 30 * minute, hour, 2 * hour, 3 * hour, 6 * hour,
+                                   12 * hour, day, 2 * day, 7 * day, 14 * day};
+    QVERIFY2(steps.contains(step), qPrintable(where + QStringLiteral(": step %1 ms").arg(step)));
+    for (int i = 0; i < labels.size(); ++i) {
+        const double t = axis->endValue(labels[i]);
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(t));
+        const double sinceMidnight = double(at.time().msecsSinceStartOfDay());
+        const QString tick = where + QStringLiteral(": tick %1 (%2)").arg(labels[i], at.toString(Qt::ISODateWithMs));
+        QVERIFY2(t >= view->timeFrom() && t <= view->timeTo(), qPrintable(tick));
+        QVERIFY2(std::fmod(sinceMidnight, std::min(step, day)) == 0, qPrintable(tick));
+        QVERIFY2(i == 0 || axis->endValue(labels[i]) - axis->endValue(labels[i - 1]) == step, qPrintable(tick));
+        QVERIFY2(shown.contains(labels[i]), qPrintable(tick + QStringLiteral(" not written")));
+    }
+}
+
+// Whatever band a rubber band frames, the value axis keeps its edges and
+// writes round numbers: all multiples of one step of 1, 2 or 5 times a
+// power of ten, evenly spaced, three to eight of them; the time axis writes
+// round times; bands within bands too.
+void tst_archive_chart_window::roundTicksAfterBandZoom()
+{
+    QTemporaryDir dir;
+    ArchiveStory story;
+    story.records = 3000;
+    story.channels = 4;
+    const QString path = dir.filePath(story.fileName());
+    QVERIFY(writeArchiveStory(path, story));
+    StoryDetector detector(story);
+    ArchiveChartWindow window;
+    window.resize(1100, 700);
+    QVERIFY(window.load(path));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ArchiveChartView *view = window.view();
+
+    std::mt19937 random(2024);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int run = 0; run < 24; ++run) {
+        // Every third band is drawn inside the one before.
+        if (run % 3 == 0)
+            view->resetZoom();
+        const QRectF plot = view->plotRect();
+        const double x0 = uniform(0.02, 0.7), x1 = x0 + uniform(0.05, 0.28);
+        const double y0 = uniform(0.02, 0.7), y1 = y0 + uniform(0.06, 0.28);
+        const QPoint a(int(plot.left() + x0 * plot.width()), int(plot.top() + y0 * plot.height()));
+        const QPoint b(int(plot.left() + x1 * plot.width()), int(plot.top() + y1 * plot.height()));
+        const double pixel = (view->valueMax() - view->valueMin()) / plot.height();
+        const double top = view->valueMax() - (a.y() - plot.top()) * pixel;
+        band(view, a, b);
+        QCoreApplication::processEvents();
+        window.grab();
+        const QString where = QStringLiteral("band %1: %2 .. %3").arg(run).arg(view->valueMin()).arg(view->valueMax());
+        QVERIFY2(std::abs(view->valueMax() - top) <= 2 * pixel, qPrintable(where));
+        const QVector<double> ticks = valueLabels(view);
+        QVERIFY2(ticks.size() >= 3 && ticks.size() <= 8,
+                 qPrintable(where + QStringLiteral(": %1 labels").arg(ticks.size())));
+        const double step = ticks[0] - ticks[1];
+        const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = step / power;
+        QVERIFY2(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 || std::abs(mantissa - 5) < 1e-6,
+                 qPrintable(where + QStringLiteral(": step %1").arg(step)));
+        for (int i = 0; i < ticks.size(); ++i) {
+            const QString tick = where + QStringLiteral(": tick %1 of step %2").arg(ticks[i]).arg(step);
+            QVERIFY2(std::abs(ticks[i] / step - std::round(ticks[i] / step)) < 1e-6, qPrintable(tick));
+            QVERIFY2(i == 0 || std::abs(ticks[i - 1] - ticks[i] - step) < step * 1e-6, qPrintable(tick));
+            QVERIFY2(ticks[i] >= view->valueMin() - step * 1e-6 && ticks[i] <= view->valueMax() + step * 1e-6,
+                     qPrintable(tick));
+        }
+        checkTimeTicks(view, where);
+        if (QTest::currentTestFailed())
+            return;
+        if (run == 4 && !qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR")) {
+            picture(&window, QStringLiteral("chart-ru-band.png"));
+            QTranslator english;
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the legend's new names laid out
+            picture(&window, QStringLiteral("chart-en-band.png"));
+            QCoreApplication::removeTranslator(&english);
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+void tst_archive_chart_window::namesDoNotOverlap_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("window size") << QSize(1100, 560);
+    QTest::newRow("low and narrow") << QSize(640, 190);
+}
+
+// A crowded stretch of archive: events of every kind a few minutes apart,
+// alarm and fault episodes over one another (not in time order), short
+// times off. No two names written on the plot meet, and each lies within it.
+void tst_archive_chart_window::namesDoNotOverlap()
+{
+    QFETCH(QSize, size);
+    archive::ArchiveChart chart;
+    const double t0 = 1.76e12, minute = 60000.0;
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < 600; ++i)
+        chart.times << t0 + i * minute;
+    for (int k = 0; k < 3; ++k) {
+        archive::ChartChannel ch;
+        ch.index = k;
+        ch.name = QStringLiteral("%1.G%1").arg(k + 1);
+        ch.unit = QStringLiteral("PPM");
+        ch.hasValues = true;
+        for (int i = 0; i < chart.times.size(); ++i)
+            ch.values << float(10 + 8 * k + 5 * std::sin(i / (20.0 + k)));
+        ch.thresholds << archive::ThresholdStep{t0, 20.0f + k, 40.0f + k};
+        chart.channels << ch;
+    }
+    for (int g = 0; g < 6; ++g) {
+        const int at = 40 + g * 95;
+        for (auto &ch : chart.channels)
+            ch.values[at] = qQNaN();
+        chart.gaps << archive::ChartGap{chart.times[at], chart.times[at + 30]};
+    }
+    for (int e = 0; e < 40; ++e) {
+        archive::ChartEpisode episode;
+        episode.kind = pick(3) == 0 ? ChartEpisode::Fault : ChartEpisode::Alarm;
+        episode.channel = pick(4) - 1;
+        episode.bits = episode.channel < 0 ? 0x0008 : quint16(1u << pick(6));
+        episode.start = t0 + pick(590) * minute;
+        episode.end = episode.start + (3 + pick(60)) * minute;
+        chart.episodes << episode;
+    }
+    for (int m = 0; m < 90; ++m) {
+        archive::ChartMarker marker;
+        marker.kind = archive::ChartMarker::Kind(pick(archive::ChartMarker::Damaged + 1));
+        marker.time = t0 + pick(600) * minute;
+        marker.number = quint32(m + 1);
+        if (marker.kind == archive::ChartMarker::SettingsChanged || marker.kind == archive::ChartMarker::Calibration)
+            marker.channels = {pick(3)};
+        chart.markers << marker;
+    }
+    std::sort(chart.markers.begin(), chart.markers.end(),
+              [](const archive::ChartMarker &a, const archive::ChartMarker &b) { return a.time < b.time; });
+    chart.firstTime = chart.times.first();
+    chart.lastTime = chart.times.last();
+    chart.records = chart.times.size();
+    chart.summarize();
+
+    ArchiveChartView view;
+    view.resize(size);
+    view.setArchive(&chart);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The whole stretch, then the first two hours, then a narrow band; with
+    // pictures, in English too (other widths of the same names).
+    const QVector<QPair<double, double>> ranges = {
+        {chart.firstTime, chart.lastTime}, {t0, t0 + 120 * minute}, {t0 + 100 * minute, t0 + 130 * minute}};
+    auto describe = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QTranslator english;
+    const bool pictures = !qEnvironmentVariableIsEmpty("IVRA_SCREENSHOT_DIR");
+    for (int language = 0; language < (pictures ? 2 : 1); ++language) {
+        if (language == 1) {
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+            view.retranslate(); // the window does it on its language change
+        }
+        for (const auto &range : ranges) {
+            view.setTimeRange(range.first, range.second);
+            QCoreApplication::processEvents();
+            view.grab();
+            const QVector<QRectF> names = view.labelRects();
+            const QRectF plot = view.plotRect();
+            QVERIFY2(names.size() >= 3, qPrintable(QString::number(names.size())));
+            for (int i = 0; i < names.size(); ++i) {
+                QVERIFY(plot.contains(names[i]));
+                for (int j = i + 1; j < names.size(); ++j)
+                    QVERIFY2(!names[i].intersects(names[j]),
+                             qPrintable(describe(names[i]) + QStringLiteral(" meets ") + describe(names[j])));
+            }
+        }
+        picture(&view, QStringLiteral("chart-%1-crowded-%2.png").arg(language ? "en" : "ru").arg(size.height()));
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 void tst_archive_chart_window::menuOpensChosenFile()

@@ -191,6 +191,9 @@ private slots:
         // keeps its configured calibration gas.
         spanButton()->click();
         QCOMPARE(statusLine(), QStringLiteral("Подайте калибровочный газ"));
+        // The zero's "Выполнено" does not stand beside the span that waits for gas.
+        QCOMPARE(panelResult(0), QString());
+        QCOMPARE(panelResult(1), QString());
         child<QDoubleSpinBox>(panel(0), "doubleSpinBoxChan")->setValue(90);
         const double gas1 = child<QDoubleSpinBox>(panel(1), "doubleSpinBoxChan")->value();
         QVERIFY(gas1 > 0);
@@ -234,6 +237,40 @@ private slots:
         QVERIFY(outcomes(2).isEmpty() && outcomes(3).isEmpty());
         QVERIFY(journal().value(2).contains(QStringLiteral(",H2S,zero,")));
         QVERIFY(journal().value(3).contains(QStringLiteral(",CO,span,90,PPM,")));
+    }
+
+    // A bump test started after a calibration does not show the calibration's result either.
+    void bumpTestClearsTheLastResult()
+    {
+        QVERIFY2(open(P1, {}), qPrintable(error));
+        tick(0)->setChecked(true);
+        zeroButton()->click();
+        zeroButton()->click();
+        QCOMPARE(panelResult(0), QStringLiteral("Выполнено"));
+        bumpButton()->click();
+        QCOMPARE(bumpButton()->text(), QStringLiteral("BUMP Test stop"));
+        QCOMPARE(panelResult(0), QString());
+    }
+
+    // The pressure row belongs to detectors that report the ambient pressure.
+    void pressureRowOnlyWhereReported_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("p0 M4 405: no pressure") << QStringLiteral("p0") << false;
+        QTest::newRow("p1 M4 404: pressure") << QStringLiteral("p1") << true;
+    }
+
+    void pressureRowOnlyWhereReported()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, shown);
+        QVERIFY2(open(layoutNamed(layout), {}), qPrintable(error));
+        QCOMPARE(onPage<QLabel>("label_8")->isVisibleTo(calibration), shown);
+        QCOMPARE(onPage<QDoubleSpinBox>("doubleSpinBoxPressure")->isVisibleTo(calibration), shown);
+        // A procedure's redraw keeps it so.
+        zeroButton()->click();
+        QCOMPARE(onPage<QDoubleSpinBox>("doubleSpinBoxPressure")->isVisibleTo(calibration), shown);
     }
 
     void digitalSensor_data()

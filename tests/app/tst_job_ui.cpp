@@ -6,6 +6,7 @@
 #include "job_recorder.h"
 #include "modal_answerer.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -124,6 +125,54 @@ private slots:
         ui.close();
         QVERIFY(!ui.progress_dialog);
         QVERIFY(!ui.cancelled());
+    }
+
+    // Each new label is read whole: the dialog grows to the longest label
+    // shown so far and stays fixed at that size.
+    void dialogGrowsToItsLabels_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("download, Russian")
+            << QStringList{QStringLiteral("Выполнение процесса..."),
+                           QStringLiteral("Выполнение процесса скачивания,\nосталось 12 секунд")};
+        QTest::newRow("download, English")
+            << QStringList{QStringLiteral("Running..."),
+                           QStringLiteral("Downloading the archive from the detector,\n12 seconds left")};
+        QTest::newRow("long, then short")
+            << QStringList{QStringLiteral("Выполнение процесса..."),
+                           QStringLiteral("Выполнение процесса компоновки отчёта из записей архива,\nосталось 125 секунд"),
+                           QStringLiteral("Выполнение процесса,\nосталось 1 секунду")};
+    }
+
+    void dialogGrowsToItsLabels()
+    {
+        QFETCH(QStringList, labels);
+        QWidget window;
+        window.resize(970, 700);
+        window.show();
+        DialogJobUi ui(&window);
+        ui.open(labels.first(), QStringLiteral("Завершить"), 0, 100);
+        QProgressDialog *dialog = ui.progress_dialog;
+        dialog->show();
+        QSize widest;
+        for (const QString &text : labels) {
+            ui.setLabel(text);
+            QCoreApplication::processEvents();
+            QLabel *label = dialog->findChild<QLabel *>();
+            QVERIFY(label);
+            QVERIFY2(label->width() >= label->sizeHint().width() && label->height() >= label->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: label %2x%3, needs %4x%5")
+                                    .arg(text)
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->sizeHint().height())));
+            QVERIFY(dialog->rect().contains(label->geometry()));
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            QVERIFY(dialog->size().width() >= widest.width() && dialog->size().height() >= widest.height());
+            widest = dialog->size();
+        }
+        ui.close();
     }
 
     // A press on "Завершить" while the job runs stops it after that step.

@@ -237,9 +237,11 @@ private slots:
         QTest::newRow("read parameters") << "pushButton_Read_Param" << QRect(10, 151, 125, 40);
         QTest::newRow("auto") << "checkBoxAutoupdate" << QRect(150, 161, 50, 20);
         QTest::newRow("factory save") << "pushButtonSaveFactorySettings" << QRect(10, 382, 170, 40);
-        QTest::newRow("application language") << "groupBoxLanguage" << QRect(10, 420, 170, 62);
-        QTest::newRow("detector language") << "groupBoxLanguage_2" << QRect(10, 480, 170, 61);
-        QTest::newRow("address stack") << "stackedWidgetModbusAddress" << QRect(10, 550, 171, 111);
+        // The two language boxes and the address stack stand clear of the
+        // factory-save button, of each other and of the status bar.
+        QTest::newRow("application language") << "groupBoxLanguage" << QRect(10, 426, 170, 62);
+        QTest::newRow("detector language") << "groupBoxLanguage_2" << QRect(10, 490, 170, 61);
+        QTest::newRow("address stack") << "stackedWidgetModbusAddress" << QRect(10, 556, 171, 46);
         QTest::newRow("address spin box") << "spinBoxModbusAddress" << QRect(0, 10, 171, 26);
         QTest::newRow("address button") << "pushButtonModbusAddress" << QRect(180, 550, 20, 100);
         // Channel stacks: two columns, the rows alternating the order of the

@@ -500,6 +500,22 @@ void tst_archive_chart::summaryKeepsSamePoints()
                                 .arg(to - first, 0, 'f', 0)
                                 .arg(columns)
                                 .arg(where)));
+        // The value range found through the summary is that of the points
+        // kept, whatever the width.
+        double lowest = qInf(), highest = -qInf();
+        for (const QPointF &p : plain) {
+            if (!std::isnan(p.y())) {
+                lowest = std::min(lowest, p.y());
+                highest = std::max(highest, p.y());
+            }
+        }
+        double a = qQNaN(), b = qQNaN();
+        const bool found = valueRange(t.constData(), v.constData(), samples, from, to, &summary, &a, &b);
+        QCOMPARE(found, std::isfinite(lowest));
+        if (found) {
+            QCOMPARE(a, lowest);
+            QCOMPARE(b, highest);
+        }
     }
 }
 

@@ -9,8 +9,8 @@
 // one record a minute, switched off for 16 hours after every 8 hours on (a
 // power-off and a power-on record), a bump test at each start, an alarm on
 // two channels every 2000 records, a settings change every 5000 and a
-// damaged record. It is written to a temporary folder first (the time it
-// took is shown, not counted). --save writes the whole chart as PNG and PDF
+// damaged record. It is written to a temporary folder first and flushed to
+// the disk (the time it took is shown, not counted). --save writes the whole chart as PNG and PDF
 // to DIR, and pictures of the window: whole, and one day around the first
 // alarm. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +82,13 @@ int main(int argc, char **argv)
     generation.start();
     if (!writeArchiveStory(path, story))
         qFatal("cannot write %s", qPrintable(path));
+    // On the disk before the clock starts, as a file synchronised earlier
+    // would be: no write-back of its 530 MB competes with reading it.
+    {
+        QFile written(path);
+        if (written.open(QIODevice::ReadOnly))
+            ::fsync(written.handle());
+    }
     const double generateMs = generation.nsecsElapsed() / 1e6;
     Command cmd;
     describeStoryDetector(cmd, story);
@@ -94,6 +102,7 @@ int main(int argc, char **argv)
     window->resize(1100, 700);
     if (!window->load(path))
         qFatal("%s", qPrintable(window->error()));
+    const double loadedMs = timer.nsecsElapsed() / 1e6;
     window->show();
     QCoreApplication::processEvents();
     const QPixmap first = window->grab();
@@ -101,6 +110,7 @@ int main(int argc, char **argv)
     const QByteArray openLoad = loadAverage();
     ArchiveChartView *view = window->view();
     const int drawn = view->drawnLine(0).size();
+    const int openDecimations = view->decimations();
 
     // Wheel steps around the middle, in and out again; then pan steps of a
     // tenth of the span (an arrow key) over a quarter of the archive; each
@@ -152,6 +162,9 @@ int main(int argc, char **argv)
                 int(data.times.size()));
     std::printf("open the window and draw it:         %8.1f ms  (%.2f us a record; load average %s)\n", openMs,
                 1000.0 * openMs / std::max(1, records), openLoad.constData());
+    std::printf("  of which reading and building:     %8.1f ms; laying out, decimating (%d time%s) and painting "
+                "%.1f ms\n",
+                loadedMs, openDecimations, openDecimations == 1 ? "" : "s", openMs - loadedMs);
     std::printf("wheel zoom in (re-decimate, draw):   %8.1f ms mean, %.1f ms worst (20 steps)\n", zoomIn.mean,
                 zoomIn.worst);
     std::printf("wheel zoom out (re-decimate, draw):  %8.1f ms mean, %.1f ms worst (20 steps)\n", zoomOut.mean,
