@@ -109,10 +109,12 @@ void MeasureWindow::UpdateDialog()
         auto *tile = new MeasureWindowConcentration(this, quint16(k));
         MeasureConcentrationArray[k] = tile;
         concentration_stack[k]->hide();
-        // A tile that carries its trend under the reading is wider and
-        // taller than the form's row.
-        if (tile->trendView())
-            concentration_stack[k]->setFixedSize(tile->size());
+        // A tile that carries its trend stays one row high and takes the
+        // width of the box.
+        if (tile->trendView()) {
+            concentration_stack[k]->setMinimumWidth(tile->minimumWidth());
+            concentration_stack[k]->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
         if (k < channels) {
             concentration_stack[k]->setVisible(channelOn(k));
             concentration_stack[k]->insertWidget(0, tile);

@@ -16,10 +16,11 @@ namespace {
 
 constexpr quint16 SensorErrorBit = 1u << 6;
 
-// A tile is its reading (label and value) and, under it, the trend.
-constexpr int TileWidth = 290;
-constexpr int ReadingHeight = 25;
-constexpr int TrendHeight = 76;
+// A tile is one row: its label, its value and, in the rest of the row, the
+// trend as a sparkline.
+constexpr int SparklineGap = 6;
+constexpr int SparklineMinWidth = 48;
+constexpr int SparklineHeight = 21;
 
 QString formulaText(const char (&field)[10])
 {
@@ -48,11 +49,17 @@ MeasureWindowConcentration::MeasureWindowConcentration(QWidget *parent, unsigned
     ui->setupUi(this);
     ui->doubleSpinBoxChan->setRange(0.0, 1e43);
     if (LiveTrends::enabled()) {
-        // The channel's last minutes under its reading.
-        trend_view = new TrendChartView(this);
-        trend_view->setFixedHeight(TrendHeight);
-        ui->verticalLayout->addWidget(trend_view);
-        setFixedSize(TileWidth, ReadingHeight + ui->verticalLayout->spacing() + TrendHeight);
+        // The channel's last minutes right of its reading, in what is left
+        // of the row.
+        trend_view = new TrendSparkline(this);
+        trend_view->setMinimumWidth(SparklineMinWidth);
+        trend_view->setFixedHeight(SparklineHeight);
+        trend_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        ui->horizontalLayout->addSpacing(SparklineGap);
+        ui->horizontalLayout->addWidget(trend_view, 1, Qt::AlignVCenter);
+        ui->horizontalLayout->setContentsMargins(0, 0, 2, 0);
+        setMinimumWidth(ui->label_Chan->maximumWidth() + ui->doubleSpinBoxChan->maximumWidth() + SparklineGap
+                        + SparklineMinWidth + 2);
     }
     UpdateParam(channel);
 }
@@ -96,7 +103,7 @@ void MeasureWindowConcentration::ShowTrend(const trend::LiveTrend &trend)
     if (!trend_view || (cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
         return;
     trend_view->showTrend(trend, channel, trend::shownThresholds(Command::instance(), channel),
-                          ui->doubleSpinBoxChan->decimals());
+                          ui->doubleSpinBoxChan->decimals(), ui->doubleSpinBoxChan->suffix().trimmed());
 }
 
 void MeasureWindowConcentration::UpdateStringConc(QString &text, unsigned short column)

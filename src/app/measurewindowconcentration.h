@@ -10,7 +10,7 @@ namespace Ui {
 class MeasureWindowConcentration;
 }
 
-class TrendChartView;
+class TrendSparkline;
 namespace trend {
 class LiveTrend;
 }
@@ -29,14 +29,14 @@ public:
     // when it is shorter. Nothing already in `text` is overwritten.
     void UpdateStringConc(QString &text, unsigned short column);
 
-    // Draws the channel's trend from `trend` under the reading (nothing when
-    // the live trends are switched off).
+    // Draws the channel's trend from `trend` right of the reading (nothing
+    // when the live trends are switched off).
     void ShowTrend(const trend::LiveTrend &trend);
-    TrendChartView *trendView() const { return trend_view; }
+    TrendSparkline *trendView() const { return trend_view; }
 
 private:
     Ui::MeasureWindowConcentration *ui;
-    TrendChartView *trend_view = nullptr;
+    TrendSparkline *trend_view = nullptr;
     quint16 channel = 0;
     double conversion_factor = 1.0; // base unit -> displayed unit
 };

@@ -7,6 +7,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <QGraphicsLayout>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +32,60 @@ QPen linePen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidLi
     QPen pen(colour, width, style);
     pen.setCosmetic(true);
     return pen;
+}
+
+// The value range of a trend: its readings and both thresholds, padded by a
+// tenth (at least one displayed step). Concentrations below zero are not
+// readings: a line at zero stays at the bottom rather than floating over an
+// empty band.
+void valueRange(double lo, double hi, int decimals, double *min, double *max)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    const double step = std::pow(10.0, -qBound(0, decimals, 3));
+    double pad = (hi - lo) * 0.1;
+    if (pad < step)
+        pad = step;
+    *min = lo >= 0 ? std::max(0.0, lo - pad) : lo - pad;
+    *max = hi + pad;
+}
+
+// Whole minutes back from the newest reading, as many as the history holds
+// (at least one, at most the trend's window), so that the first minutes of a
+// procedure are not a dot at the right edge.
+double heldMinutes(const trend::LiveTrend &trend, const trend::SampleRing &ring)
+{
+    const double windowS = trend.windowMs() / 1000.0;
+    const double heldS = ring.isEmpty() ? 0.0 : (trend.latestMs() - ring.at(0).timeMs) / 1000.0;
+    const double windowMin = std::max(1.0, std::floor(windowS / 60.0));
+    return qBound(1.0, std::ceil(heldS / 60.0 - 1e-9), windowMin);
+}
+
+// Channel k's line in segments between breaks, x in seconds before the
+// newest sample; `lo` and `hi` get the lowest and highest reading.
+QVector<QVector<QPointF>> lineParts(const trend::LiveTrend &trend, int k, double *lo, double *hi)
+{
+    const qint64 newest = trend.latestMs();
+    const trend::SampleRing &ring = trend.ring(k);
+    QVector<QVector<QPointF>> parts(1);
+    *lo = qInf();
+    *hi = -qInf();
+    for (int i = 0; i < ring.size(); ++i) {
+        const trend::Sample &s = ring.at(i);
+        if (std::isnan(s.value)) {
+            if (!parts.last().isEmpty())
+                parts.append(QVector<QPointF>());
+            continue;
+        }
+        parts.last().append(QPointF((s.timeMs - newest) / 1000.0, s.value));
+        *lo = std::min(*lo, s.value);
+        *hi = std::max(*hi, s.value);
+    }
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
 }
 
 } // namespace
@@ -89,26 +144,8 @@ QLineSeries *TrendChartView::segment(int i)
 void TrendChartView::showTrend(const trend::LiveTrend &trend, int k, const trend::Thresholds &thresholds,
                                int decimals)
 {
-    const double windowS = trend.windowMs() / 1000.0;
-    const qint64 newest = trend.latestMs();
-    const trend::SampleRing &ring = trend.ring(k);
-
-    // The line in segments between breaks, x in seconds before the newest sample.
-    QVector<QVector<QPointF>> parts(1);
-    double lo = qInf(), hi = -qInf();
-    for (int i = 0; i < ring.size(); ++i) {
-        const trend::Sample &s = ring.at(i);
-        if (std::isnan(s.value)) {
-            if (!parts.last().isEmpty())
-                parts.append(QVector<QPointF>());
-            continue;
-        }
-        parts.last().append(QPointF((s.timeMs - newest) / 1000.0, s.value));
-        lo = std::min(lo, s.value);
-        hi = std::max(hi, s.value);
-    }
-    if (parts.size() > 1 && parts.last().isEmpty())
-        parts.removeLast();
+    double lo, hi;
+    const QVector<QVector<QPointF>> parts = lineParts(trend, k, &lo, &hi);
     for (int i = 0; i < parts.size(); ++i)
         segment(i)->replace(parts.at(i));
     for (int i = parts.size(); i < m_used; ++i)
@@ -118,6 +155,7 @@ void TrendChartView::showTrend(const trend::LiveTrend &trend, int k, const trend
     const double limits[2] = {thresholds.first, thresholds.second};
     for (int n = 0; n < 2; ++n) {
         if (std::isfinite(limits[n])) {
+            const double windowS = trend.windowMs() / 1000.0;
             m_threshold[n]->replace(QVector<QPointF>{QPointF(-windowS, limits[n]), QPointF(0, limits[n])});
             lo = std::min(lo, limits[n]);
             hi = std::max(hi, limits[n]);
@@ -128,24 +166,11 @@ void TrendChartView::showTrend(const trend::LiveTrend &trend, int k, const trend
 
     // The value axis holds the readings and both thresholds, so that a
     // reading is always seen against its alarms.
-    if (!std::isfinite(lo) || !std::isfinite(hi)) {
-        lo = 0;
-        hi = 1;
-    }
-    const double step = std::pow(10.0, -qBound(0, decimals, 3));
-    double pad = (hi - lo) * 0.1;
-    if (pad < step)
-        pad = step;
+    double min, max;
+    valueRange(lo, hi, decimals, &min, &max);
     m_value->setLabelFormat(QStringLiteral("%.%1f").arg(qBound(0, decimals, 3)));
-    // Concentrations below zero are not readings: a line at zero stays at
-    // the bottom rather than floating over an empty band.
-    m_value->setRange(lo >= 0 ? std::max(0.0, lo - pad) : lo - pad, hi + pad);
-    // Time: whole minutes back from the newest reading, as many as the
-    // history holds (at least one, at most the trend's window), so that the
-    // first minutes of a procedure are not a dot at the right edge.
-    const double heldS = ring.isEmpty() ? 0.0 : (newest - ring.at(0).timeMs) / 1000.0;
-    const double windowMin = std::max(1.0, std::floor(windowS / 60.0));
-    const double minutes = qBound(1.0, std::ceil(heldS / 60.0 - 1e-9), windowMin);
+    m_value->setRange(min, max);
+    const double minutes = heldMinutes(trend, trend.ring(k));
     if (minutes != m_minutes) {
         m_minutes = minutes;
         for (const QString &label : m_time->categoriesLabels())
@@ -188,3 +213,105 @@ double TrendChartView::drawnThreshold(int n) const
 
 double TrendChartView::valueMin() const { return m_value->min(); }
 double TrendChartView::valueMax() const { return m_value->max(); }
+
+TrendSparkline::TrendSparkline(QWidget *parent) : QWidget(parent)
+{
+    m_threshold[0] = m_threshold[1] = qQNaN();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TrendSparkline::showTrend(const trend::LiveTrend &trend, int k, const trend::Thresholds &thresholds,
+                               int decimals, const QString &unit)
+{
+    double lo, hi;
+    m_parts = lineParts(trend, k, &lo, &hi);
+    const double readingLo = lo, readingHi = hi;
+    m_threshold[0] = thresholds.first;
+    m_threshold[1] = thresholds.second;
+    for (double limit : m_threshold)
+        if (std::isfinite(limit)) {
+            lo = std::min(lo, limit);
+            hi = std::max(hi, limit);
+        }
+    valueRange(lo, hi, decimals, &m_lo, &m_hi);
+    m_minutes = heldMinutes(trend, trend.ring(k));
+
+    const int d = qBound(0, decimals, 3);
+    const QString suffix = unit.isEmpty() ? QString() : QStringLiteral(" ") + unit;
+    setToolTip(std::isfinite(readingLo)
+                   ? tr("Последние %1 мин: от %2 до %3")
+                         .arg(m_minutes)
+                         .arg(QString::number(readingLo, 'f', d) + suffix, QString::number(readingHi, 'f', d) + suffix)
+                   : tr("Последние %1 мин: нет показаний").arg(m_minutes));
+    update();
+}
+
+void TrendSparkline::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(200, 200, 200));
+    p.drawRect(frame);
+
+    // The plot inside a pixel of the frame; y grows upwards.
+    const QRectF plot = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const double spanS = m_minutes * 60.0;
+    const double range = m_hi - m_lo > 0 ? m_hi - m_lo : 1.0;
+    auto map = [&](const QPointF &v) {
+        return QPointF(plot.right() + v.x() / spanS * plot.width(),
+                       plot.bottom() - (v.y() - m_lo) / range * plot.height());
+    };
+
+    const QColor colours[2] = {Threshold1Colour, Threshold2Colour};
+    for (int n = 0; n < 2; ++n) {
+        if (!std::isfinite(m_threshold[n]))
+            continue;
+        const double y = std::round(map(QPointF(0, m_threshold[n])).y()) + 0.5;
+        QPen pen(colours[n], 1.0);
+        pen.setDashPattern({3, 2});
+        p.setPen(pen);
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(LineColour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(LineColour);
+    p.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    QPolygonF line;
+    for (const QVector<QPointF> &part : m_parts) {
+        if (part.isEmpty())
+            continue;
+        line.resize(part.size());
+        for (int i = 0; i < part.size(); ++i)
+            line[i] = map(part.at(i));
+        if (line.size() == 1)
+            p.drawEllipse(line.first(), 1.0, 1.0); // a lone reading between breaks
+        else
+            p.drawPolyline(line);
+    }
+}
+
+QVector<QPointF> TrendSparkline::drawnPoints() const
+{
+    QVector<QPointF> all;
+    for (const QVector<QPointF> &part : m_parts)
+        all += part;
+    return all;
+}
+
+int TrendSparkline::drawnSegments() const
+{
+    int n = 0;
+    for (const QVector<QPointF> &part : m_parts)
+        n += part.isEmpty() ? 0 : 1;
+    return n;
+}
+
+double TrendSparkline::drawnThreshold(int n) const
+{
+    if (n < 1 || n > 2)
+        return qQNaN();
+    return m_threshold[n - 1];
+}

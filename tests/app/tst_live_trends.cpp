@@ -1,10 +1,12 @@
-// The trends under the live readings, end to end against the simulated
-// detector: after N "Авто" ticks each channel's trend on the measurement tab
-// holds N more points, the values its tile showed at those ticks, with its
+// The trends of the live readings, end to end against the simulated
+// detector: after N "Авто" ticks each channel's sparkline on the measurement
+// tab holds N more points, the values its tile showed at those ticks, with its
 // threshold lines at the thresholds the sensor settings page shows, and the
 // ticks sent exactly what a tick sends without trends. On the calibration
 // page a bump test draws the exposed channel's reading rising past its
-// threshold 1. With IVRA_SCREENSHOT_DIR set, pictures of both tabs in
+// threshold 1. The measurement tab's tiles stay one row high: every
+// channel's tile, its value and its sparkline are seen in the concentration
+// box without scrolling. With IVRA_SCREENSHOT_DIR set, pictures of both tabs in
 // Russian and English are written there.
 #include "calibration.h"
 #include "calibration_channel.h"
@@ -22,7 +24,10 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cmath>
@@ -47,6 +52,8 @@ private slots:
     void initTestCase() { applyProgramLook(); }
     void measurementTrendsFollowTheTiles_data();
     void measurementTrendsFollowTheTiles();
+    void measurementTilesFitTheBox_data();
+    void measurementTilesFitTheBox();
     void calibrationTrendDuringBumpTest();
     void screenshots();
 };
@@ -105,7 +112,7 @@ void TestLiveTrends::measurementTrendsFollowTheTiles()
     QCOMPARE(toStrings(wireRequests(w.sim->log(), mark)), expectedTicks);
 
     for (int k = 0; k < channels; ++k) {
-        TrendChartView *view = MeasureConcentrationArray[k]->trendView();
+        TrendSparkline *view = MeasureConcentrationArray[k]->trendView();
         const QVector<QPointF> drawn = view->drawnPoints();
         QCOMPARE(drawn.size(), before[k] + ticks);
         QCOMPARE(view->drawnSegments(), 1);
@@ -133,6 +140,79 @@ void TestLiveTrends::measurementTrendsFollowTheTiles()
     }
     // The exposed channel went up past its threshold 1 while "Авто" ran.
     QVERIFY(shown[0].last() > MeasureConcentrationArray[0]->trendView()->drawnThreshold(1));
+}
+
+void TestLiveTrends::measurementTilesFitTheBox_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("english");
+    for (bool english : {false, true}) {
+        const char *lang = english ? "en" : "ru";
+        QTest::newRow(qPrintable(QStringLiteral("1 ch 412 p1 %1").arg(lang))) << 412 << 1 << 1 << english;
+        QTest::newRow(qPrintable(QStringLiteral("4 ch 405 p0 %1").arg(lang))) << 405 << 0 << 4 << english;
+        QTest::newRow(qPrintable(QStringLiteral("4 ch 404 p1 %1").arg(lang))) << 404 << 1 << 4 << english;
+        QTest::newRow(qPrintable(QStringLiteral("6 ch 420 p1 %1").arg(lang))) << 420 << 1 << 6 << english;
+    }
+}
+
+void TestLiveTrends::measurementTilesFitTheBox()
+{
+    QFETCH(int, model);
+    QFETCH(int, layout);
+    QFETCH(int, channels);
+    QFETCH(bool, english);
+
+    MainWindowFixture w;
+    SimControl control(*w.sim);
+    QVERIFY2(w.connect(QStringList{"--model", QString::number(model), "--layout", layout ? "p1" : "p0"}
+                           + control.options(),
+                       quint16(model), "Admin"),
+             qPrintable(w.error));
+    if (english) {
+        w.child<QRadioButton>("radioButtonLanguageEn")->click();
+        QTest::qWait(50);
+    }
+    w.tabs()->setCurrentIndex(0);
+    // A few ticks, so that the sparklines have a line and the values their
+    // width.
+    w.child<QCheckBox>("checkBoxAutoupdate")->setChecked(true);
+    QVERIFY2(control.send("expose 0"), qPrintable(control.lastAnswer()));
+    QTest::qWait(2500);
+    w.child<QCheckBox>("checkBoxAutoupdate")->setChecked(false);
+    QCoreApplication::processEvents();
+
+    auto *box = ::child<QScrollArea>(measure_0, "scrollArea");
+    QWidget *viewport = box->viewport();
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    for (int k = 0; k < channels; ++k) {
+        MeasureWindowConcentration *tile = MeasureConcentrationArray[k];
+        QVERIFY(tile && tile->isVisible());
+        const QRect inBox(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+        QVERIFY2(viewport->rect().contains(inBox),
+                 qPrintable(QStringLiteral("channel %1: tile at %2,%3 %4x%5, box shows %6x%7")
+                                .arg(k).arg(inBox.x()).arg(inBox.y()).arg(inBox.width()).arg(inBox.height())
+                                .arg(viewport->width()).arg(viewport->height())));
+        // One row high, as the tiles without trends.
+        QVERIFY2(tile->height() <= 25, qPrintable(QStringLiteral("channel %1: %2 px high").arg(k).arg(tile->height())));
+        // The sparkline inside the tile, with room to show a line.
+        TrendSparkline *line = tile->trendView();
+        QVERIFY(line && line->isVisible());
+        QVERIFY(tile->rect().contains(line->geometry()));
+        QVERIFY(line->width() >= 40);
+        QVERIFY(line->drawnPoints().size() > 0);
+        // The value is read whole, its widest text too ("103.5 %LEL").
+        QDoubleSpinBox *value = tileValue(k);
+        QVERIFY(!line->geometry().intersects(value->geometry()));
+        const QLineEdit *edit = value->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        const QString widest = QStringLiteral("103.5") + value->suffix();
+        for (const QString &text : {value->text(), widest})
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= edit->contentsRect().width() - 4,
+                     qPrintable(QStringLiteral("channel %1: \"%2\" in %3 px").arg(k).arg(text).arg(edit->width())));
+    }
 }
 
 void TestLiveTrends::calibrationTrendDuringBumpTest()
@@ -180,7 +260,7 @@ void TestLiveTrends::screenshots()
         int model;
         const char *layout;
     };
-    for (const Shot &shot : {Shot{405, "p0"}, Shot{430, "p1"}}) {
+    for (const Shot &shot : {Shot{405, "p0"}, Shot{420, "p1"}}) {
         MainWindowFixture w;
         SimControl control(*w.sim);
         QVERIFY2(w.connect(QStringList{"--model", QString::number(shot.model), "--layout", shot.layout,
@@ -198,10 +278,7 @@ void TestLiveTrends::screenshots()
             QTest::qWait(2500);
             QVERIFY(control.send("expose 0"));
             QTest::qWait(6000);
-            // The M5 Plus has no window look of its own: its pages are built
-            // but the tabs stay hidden, so the page itself is pictured.
-            QWidget *const measurePage = shot.model == 430 ? static_cast<QWidget *>(measure_0) : w.window.get();
-            QVERIFY(measurePage->grab().save(
+            QVERIFY(w.window->grab().save(
                 folder + QStringLiteral("/measure-%1-%2.png").arg(shot.model).arg(language)));
             QVERIFY(control.send("clear 0"));
 
@@ -210,9 +287,7 @@ void TestLiveTrends::screenshots()
             QTest::qWait(2000);
             QVERIFY(control.send("expose 0"));
             QTest::qWait(5000);
-            QWidget *const calibrationPage =
-                shot.model == 430 ? static_cast<QWidget *>(calibration) : w.window.get();
-            QVERIFY(calibrationPage->grab().save(
+            QVERIFY(w.window->grab().save(
                 folder + QStringLiteral("/calibration-bump-%1-%2.png").arg(shot.model).arg(language)));
             ::child<QPushButton>(calibration, "ButtoncalibrateBumpTest")->click();
             QVERIFY(control.send("clear 0"));

@@ -329,17 +329,18 @@ bool trendFigures(int code, int layout, int count, TrendFigures &f)
     return true;
 }
 
-// One trend of five minutes of once-a-second readings, drawn into a view
-// the size of a measurement tile's: the time to give it its points (what a
-// tick adds) and to paint it.
-void fullTrendFigures(double *showMs, double *paintMs)
+// One trend of five minutes of once-a-second readings, drawn into a view of
+// `size` (a calibration panel's chart or a measurement tile's sparkline): the
+// time to give it its points (what a tick adds) and to paint it.
+template<class View>
+void fullTrendFigures(QSize size, double *showMs, double *paintMs)
 {
     trend::LiveTrend history;
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < 300; ++i)
         history.add(0, start + i * 1000, 20 + 15 * std::sin(i / 20.0));
-    TrendChartView view;
-    view.resize(290, 76);
+    View view;
+    view.resize(size);
     view.show();
     trend::Thresholds t;
     t.first = 20;
@@ -494,8 +495,12 @@ int main(int argc, char **argv)
         out.flush();
     }
     double showMs = 0, paintMs = 0;
-    fullTrendFigures(&showMs, &paintMs);
-    out << QStringLiteral("one trend of 300 readings (290 x 76): points and axes %1 ms, paint %2 ms\n")
+    fullTrendFigures<TrendChartView>(QSize(290, 76), &showMs, &paintMs);
+    out << QStringLiteral("one trend of 300 readings, chart (290 x 76): points and axes %1 ms, paint %2 ms\n")
+               .arg(showMs, 0, 'f', 2)
+               .arg(paintMs, 0, 'f', 2);
+    fullTrendFigures<TrendSparkline>(QSize(84, 21), &showMs, &paintMs);
+    out << QStringLiteral("one trend of 300 readings, sparkline (84 x 21): points %1 ms, paint %2 ms\n")
                .arg(showMs, 0, 'f', 2)
                .arg(paintMs, 0, 'f', 2);
     SetSettingsFolder(QString());
