@@ -9,6 +9,7 @@
 #include <QGraphicsLayout>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace QtCharts;
@@ -276,16 +277,45 @@ void TrendSparkline::paintEvent(QPaintEvent *)
     }
 
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(LineColour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPen pen(LineColour, 1.0);
+    pen.setCosmetic(true);
+    p.setPen(pen);
     p.setBrush(LineColour);
     p.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    // Five minutes are several hundred readings on some eighty pixels: each
+    // pixel column keeps the readings entering and leaving it and its lowest
+    // and highest, which draws the same line at a fraction of the points.
     QPolygonF line;
     for (const QVector<QPointF> &part : m_parts) {
         if (part.isEmpty())
             continue;
-        line.resize(part.size());
-        for (int i = 0; i < part.size(); ++i)
-            line[i] = map(part.at(i));
+        line.clear();
+        int column = INT_MIN;
+        QPointF first, low, high, last;
+        auto flush = [&] {
+            if (column == INT_MIN)
+                return;
+            line << first;
+            const bool lowFirst = low.x() <= high.x();
+            for (const QPointF &q : {lowFirst ? low : high, lowFirst ? high : low, last})
+                if (q != line.last())
+                    line << q;
+        };
+        for (const QPointF &v : part) {
+            const QPointF q = map(v);
+            const int c = int(std::floor(q.x()));
+            if (c != column) {
+                flush();
+                column = c;
+                first = low = high = q;
+            }
+            if (q.y() > low.y())
+                low = q;
+            if (q.y() < high.y())
+                high = q;
+            last = q;
+        }
+        flush();
         if (line.size() == 1)
             p.drawEllipse(line.first(), 1.0, 1.0); // a lone reading between breaks
         else
