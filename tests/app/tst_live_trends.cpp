@@ -137,6 +137,15 @@ void TestLiveTrends::measurementTrendsFollowTheTiles()
         QVERIFY(qAbs(view->drawnThreshold(2) - t2) <= halfStep(decimals));
         // Readings and thresholds are all inside the plot.
         QVERIFY(view->valueMin() <= std::min(t1, t2) && view->valueMax() >= std::max(t1, t2));
+        // The tooltip gives the lowest and highest reading drawn.
+        double lo = qInf(), hi = -qInf();
+        for (const QPointF &p : drawn) {
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+        }
+        const QString tip = view->toolTip();
+        QVERIFY2(tip.contains(QString::number(lo, 'f', decimals)) && tip.contains(QString::number(hi, 'f', decimals)),
+                 qPrintable(QStringLiteral("channel %1: \"%2\", readings %3 to %4").arg(k).arg(tip).arg(lo).arg(hi)));
     }
     // The exposed channel went up past its threshold 1 while "Авто" ran.
     QVERIFY(shown[0].last() > MeasureConcentrationArray[0]->trendView()->drawnThreshold(1));
