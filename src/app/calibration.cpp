@@ -8,7 +8,9 @@
 #include "globals.h"
 #include "iofile.h"
 #include "mainwindow.h"
+#include "trendchart.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -132,23 +134,29 @@ void Calibration::UpdateDialog()
         stacks[k]->insertWidget(0, panels[size_t(k)]);
         stacks[k]->setCurrentIndex(0);
     }
+    // Panels that carry a trend are taller than the form's 200 px grid: the
+    // rows move apart by the difference (two panels a row, as in the form).
+    const int rowHeight = panels[0]->height() + 10;
+    for (int k = 0; k < 10; ++k)
+        stacks[k]->setGeometry(stacks[k]->x(), (k / 2) * rowHeight, panels[0]->width(), panels[0]->height());
     // The grid by the model's channel count: the four-channel M4 and M4 Plus(4)
     // show two rows, the six-channel M4 Plus three, the single-channel M1 its
     // one panel in the middle; the ten-channel M5 Plus keeps the form's grid.
     switch (Command::instance().model().channelCount) {
     case 4:
         stacks[0]->move(10, 0);
-        ui->scrollAreaWidgetContents->resize(728, 413);
+        ui->scrollAreaWidgetContents->resize(728, 2 * rowHeight - 7);
         break;
     case 6:
         stacks[0]->move(10, 0);
-        ui->scrollAreaWidgetContents->resize(710, 620);
+        ui->scrollAreaWidgetContents->resize(710, 3 * rowHeight - 10);
         break;
     case 1:
         stacks[0]->move(155, 0);
-        ui->scrollAreaWidgetContents->resize(618, 413);
+        ui->scrollAreaWidgetContents->resize(618, 2 * rowHeight - 7);
         break;
     default:
+        ui->scrollAreaWidgetContents->resize(728, 5 * rowHeight);
         break;
     }
 }
@@ -430,8 +438,20 @@ void Calibration::Timer()
             ui->doubleSpinBoxPressure->setValue(double(cmd.p1.device.pressure));
         }
     }
-    for (int k = 0; k < channels; ++k)
+    // What the tick read joins the channels' trends; a failed read breaks them.
+    const bool trends = LiveTrends::enabled();
+    if (trends) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (bump == BumpState::LinkLost || Link::anyFailed(live))
+            live_trend.recordFailure(now);
+        else
+            live_trend.record(cmd, now);
+    }
+    for (int k = 0; k < channels; ++k) {
         panels[size_t(k)]->UpdateParamCalib(quint16(k));
+        if (trends)
+            panels[size_t(k)]->ShowTrend(live_trend);
+    }
 
     if (bump == BumpState::Passed || bump == BumpState::Failed || bump == BumpState::NotRunning) {
         finishRecords(bump == BumpState::Passed,

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "calibration_link.h"
+#include "live_trend.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -103,6 +104,8 @@ private:
     QTimer own_timer;
     // The bump test started from this page, as the detector reports it.
     Calib::BumpWatch bump_watch;
+    // The last minutes of every channel read by the ticks, drawn under the panels.
+    trend::LiveTrend live_trend;
 
     // The procedure's outcomes not yet journalled, per channel.
     std::array<bool, 10> pending{};

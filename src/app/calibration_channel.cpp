@@ -4,6 +4,8 @@
 #include "accounts.h"
 #include "calibration_link.h"
 #include "command.h"
+#include "live_trend.h"
+#include "trendchart.h"
 #include "value_tables.h"
 
 #include <QKeyEvent>
@@ -26,6 +28,11 @@ quint16 displayFormat(const Command &cmd, int k)
 
 double shownValue(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// The trend sits under the panel's fields, which end 187 px down; the panel
+// grows by its height.
+constexpr int TrendTop = 192;
+constexpr int TrendHeight = 76;
+
 } // namespace
 
 Calibration_Channel::Calibration_Channel(QWidget *parent, unsigned short channel)
@@ -37,7 +44,22 @@ Calibration_Channel::Calibration_Channel(QWidget *parent, unsigned short channel
         ui->frameCalibServiceADC->show();
     else if (name == login_user)
         ui->frameCalibServiceADC->hide();
+    if (LiveTrends::enabled()) {
+        trend_view = new TrendChartView(ui->groupBox_Chan);
+        trend_view->setGeometry(8, TrendTop, width() - 16, TrendHeight);
+        const int grown = TrendTop + TrendHeight + 6;
+        ui->groupBox_Chan->resize(width(), grown);
+        setFixedSize(width(), grown);
+    }
     UpdateParam(channel, 0);
+}
+
+void Calibration_Channel::ShowTrend(const trend::LiveTrend &trend)
+{
+    Command &cmd = Command::instance();
+    if (!trend_view || channel > 9 || (cmd.protocol_version != 0 && cmd.protocol_version != 1))
+        return;
+    trend_view->showTrend(trend, channel, trend::shownThresholds(cmd, channel), (displayFormat(cmd, channel) >> 4) & 3);
 }
 
 Calibration_Channel::~Calibration_Channel() { delete ui; }

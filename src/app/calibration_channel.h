@@ -13,6 +13,11 @@ namespace Ui {
 class Calibration_Channel;
 }
 
+class TrendChartView;
+namespace trend {
+class LiveTrend;
+}
+
 class Calibration_Channel : public QDialog
 {
     Q_OBJECT
@@ -44,6 +49,10 @@ public:
     // The gas box in the displayed unit, and the live concentration shown.
     double gasShown() const;
     double concentrationShown() const;
+    // Draws the channel's trend from `trend` under the panel's fields
+    // (nothing when the live trends are switched off).
+    void ShowTrend(const trend::LiveTrend &trend);
+    TrendChartView *trendView() const { return trend_view; }
 
 private slots:
     void on_doubleSpinBoxChan_valueChanged(double value);
@@ -55,6 +64,7 @@ protected:
 
 private:
     Ui::Calibration_Channel *ui;
+    TrendChartView *trend_view = nullptr;
     quint16 channel;
     quint8 kind = 0;          // 0 zero, 1 span, 8 bump test
     float conversion_factor = 1.0f;

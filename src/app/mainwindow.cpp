@@ -513,6 +513,9 @@ void MainWindow::Update_Param(unsigned char tab)
     }
 
     if (!cmd.ReadTabBlocks(tab, ui->checkBoxAutoupdate->isChecked())) {
+        // The measurement tab's trends break where no reading came.
+        if (tab == 0 && measure_0)
+            measure_0->NoteFailedRead();
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         return;
     }

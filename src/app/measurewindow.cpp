@@ -5,6 +5,7 @@
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
+#include "trendchart.h"
 
 #include <QDateTime>
 #include <QHelpEvent>
@@ -77,6 +78,17 @@ MeasureWindow::MeasureWindow(QWidget *parent)
     }
 }
 
+void MeasureWindow::NoteFailedRead()
+{
+    if (!LiveTrends::enabled())
+        return;
+    live_trend.recordFailure(QDateTime::currentMSecsSinceEpoch());
+    for (int k = 0; k < channelsInUse(Command::instance()); ++k) {
+        if (channelOn(k) && MeasureConcentrationArray[k])
+            MeasureConcentrationArray[k]->ShowTrend(live_trend);
+    }
+}
+
 MeasureWindow::~MeasureWindow()
 {
     delete ui;
@@ -97,6 +109,12 @@ void MeasureWindow::UpdateDialog()
         auto *tile = new MeasureWindowConcentration(this, quint16(k));
         MeasureConcentrationArray[k] = tile;
         concentration_stack[k]->hide();
+        // A tile that carries its trend stays one row high and takes the
+        // width of the box.
+        if (tile->trendView()) {
+            concentration_stack[k]->setMinimumWidth(tile->minimumWidth());
+            concentration_stack[k]->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
         if (k < channels) {
             concentration_stack[k]->setVisible(channelOn(k));
             concentration_stack[k]->insertWidget(0, tile);
@@ -146,13 +164,21 @@ void MeasureWindow::UpdateParam()
         device_status = p0 ? cmd.p0.device.device_status : cmd.p1.device.device_status;
     }
 
+    // What this refresh read joins each channel's trend.
+    const bool trends = LiveTrends::enabled() && knownLayout(cmd);
+    if (trends)
+        live_trend.record(cmd, QDateTime::currentMSecsSinceEpoch());
+
     for (int k = 0; k < channels; ++k) {
         const bool on = channelOn(k);
         concentration_stack[k]->setVisible(on);
         calib_date_stack[k]->setVisible(on);
         if (on) {
-            if (MeasureConcentrationArray[k])
+            if (MeasureConcentrationArray[k]) {
                 MeasureConcentrationArray[k]->UpdateParam(quint16(k));
+                if (trends)
+                    MeasureConcentrationArray[k]->ShowTrend(live_trend);
+            }
             if (MeasureDateLastCalibArray[k])
                 MeasureDateLastCalibArray[k]->UpdateParam(quint16(k));
         }

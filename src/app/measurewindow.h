@@ -6,6 +6,8 @@
 // then calls UpdateParam().
 #pragma once
 
+#include "live_trend.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,10 @@ public:
     void UpdateDialog();
     // Redraws the page from the device image and appends one log line.
     void UpdateParam();
+
+    // The refresh of this tab failed: the trends break there.
+    void NoteFailedRead();
+    const trend::LiveTrend &liveTrend() const { return live_trend; }
 
     // What a status code of this page means ("A21": threshold 2 exceeded on
     // channel 2, ...), as one line of text; empty when `code` is not one.
@@ -52,4 +58,7 @@ private:
     quint16 display_format[10] = {};
     quint16 sensor_type[10] = {};     // layout p1: sensor_config
     quint16 device_status = 0;
+
+    // The last minutes of every channel, for the trends under the readings.
+    trend::LiveTrend live_trend;
 };

@@ -3,6 +3,8 @@
 
 #include "channel_value_edits.h"
 #include "command.h"
+#include "live_trend.h"
+#include "trendchart.h"
 #include "value_tables.h"
 
 #include <cmath>
@@ -10,29 +12,21 @@
 
 MeasureWindowConcentration *MeasureConcentrationArray[10] = {};
 
-using ChannelValueEdits::divisor;
-
 namespace {
 
 constexpr quint16 SensorErrorBit = 1u << 6;
+
+// A tile is one row: its label, its value and, in the rest of the row, the
+// trend as a sparkline.
+constexpr int SparklineGap = 6;
+constexpr int SparklineMinWidth = 48;
+constexpr int SparklineHeight = 21;
 
 QString formulaText(const char (&field)[10])
 {
     const void *end = std::memchr(field, 0, sizeof field);
     const int length = end ? int(static_cast<const char *>(end) - field) : int(sizeof field);
     return QString::fromUtf8(field, length);
-}
-
-// The low 16 bits of the integer nearest to `value` (ties to even), as the
-// detector's 16-bit counter holds it: -1 becomes 65535.
-quint16 wrappedCount(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    double r = std::fmod(std::nearbyint(value), 65536.0);
-    if (r < 0)
-        r += 65536.0;
-    return quint16(r);
 }
 
 } // namespace
@@ -54,6 +48,19 @@ MeasureWindowConcentration::MeasureWindowConcentration(QWidget *parent, unsigned
 {
     ui->setupUi(this);
     ui->doubleSpinBoxChan->setRange(0.0, 1e43);
+    if (LiveTrends::enabled()) {
+        // The channel's last minutes right of its reading, in what is left
+        // of the row.
+        trend_view = new TrendSparkline(this);
+        trend_view->setMinimumWidth(SparklineMinWidth);
+        trend_view->setFixedHeight(SparklineHeight);
+        trend_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        ui->horizontalLayout->addSpacing(SparklineGap);
+        ui->horizontalLayout->addWidget(trend_view, 1, Qt::AlignVCenter);
+        ui->horizontalLayout->setContentsMargins(0, 0, 2, 0);
+        setMinimumWidth(ui->label_Chan->maximumWidth() + ui->doubleSpinBoxChan->maximumWidth() + SparklineGap
+                        + SparklineMinWidth + 2);
+    }
     UpdateParam(channel);
 }
 
@@ -73,7 +80,6 @@ void MeasureWindowConcentration::UpdateParam(unsigned short channel)
     const bool p0 = cmd.protocol_version == 0;
     const quint16 status = p0 ? cmd.p0.channel[channel].channel_status : cmd.p1.channel[channel].channel_status;
     const quint16 format = p0 ? cmd.p0.channel[channel].display_format : cmd.p1.channel[channel].display_format;
-    const float concentration = p0 ? cmd.p0.channel[channel].concentration : cmd.p1.channel[channel].concentration;
 
     // A failed or missing sensor greys the value but keeps the last reading.
     ui->doubleSpinBoxChan->setEnabled(!(status & SensorErrorBit));
@@ -86,15 +92,18 @@ void MeasureWindowConcentration::UpdateParam(unsigned short channel)
     ui->doubleSpinBoxChan->setDecimals((format >> 4) & 3);
     ui->doubleSpinBoxChan->setSuffix(QStringLiteral(" ") + QLatin1String(UnitMeasure[format & 3]));
 
-    double shown = double(concentration) * conversion_factor;
-    if (p0) {
-        // The detector shows a 16-bit count of displayed decimals.
-        const double scale = divisor(cmd.p0.channel[channel].discreteness_display);
-        shown = wrappedCount(shown * scale) / scale;
-    } else if (!std::isfinite(shown)) {
-        shown = 0.0;
-    }
-    ui->doubleSpinBoxChan->setValue(shown);
+    // Layout p0: the detector's 16-bit count of displayed decimals.
+    const double shown = trend::shownConcentration(cmd, channel);
+    ui->doubleSpinBoxChan->setValue(std::isfinite(shown) ? shown : 0.0);
+}
+
+void MeasureWindowConcentration::ShowTrend(const trend::LiveTrend &trend)
+{
+    const Command &cmd = Command::instance();
+    if (!trend_view || (cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
+        return;
+    trend_view->showTrend(trend, channel, trend::shownThresholds(Command::instance(), channel),
+                          ui->doubleSpinBoxChan->decimals(), ui->doubleSpinBoxChan->suffix().trimmed());
 }
 
 void MeasureWindowConcentration::UpdateStringConc(QString &text, unsigned short column)

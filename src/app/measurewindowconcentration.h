@@ -10,6 +10,11 @@ namespace Ui {
 class MeasureWindowConcentration;
 }
 
+class TrendSparkline;
+namespace trend {
+class LiveTrend;
+}
+
 class MeasureWindowConcentration : public QDialog
 {
     Q_OBJECT
@@ -24,8 +29,14 @@ public:
     // when it is shorter. Nothing already in `text` is overwritten.
     void UpdateStringConc(QString &text, unsigned short column);
 
+    // Draws the channel's trend from `trend` right of the reading (nothing
+    // when the live trends are switched off).
+    void ShowTrend(const trend::LiveTrend &trend);
+    TrendSparkline *trendView() const { return trend_view; }
+
 private:
     Ui::MeasureWindowConcentration *ui;
+    TrendSparkline *trend_view = nullptr;
     quint16 channel = 0;
     double conversion_factor = 1.0; // base unit -> displayed unit
 };

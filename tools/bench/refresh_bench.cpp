@@ -21,8 +21,11 @@
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
+#include "live_trend.h"
+#include "measurewindow.h"
 #include "menu_connect.h"
 #include "sim_process.h"
+#include "trendchart.h"
 #include "wire_requests.h"
 
 #include <QApplication>
@@ -36,11 +39,14 @@
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -314,6 +320,129 @@ void measureFreezes(MainWindow *window, FreezeFigures &f)
     f.save = longestFreeze([save] { save->click(); });
 }
 
+// The live trends' cost. For one model, with the trends switched off and
+// then on: the "Авто" tick (the timer's handler, reads and redraw), the
+// calibration tick (Calibration::Timer with the bump test's option read,
+// reads and redraw), and the drawing of the measurement tab after a tick (the events the tick
+// left, then a complete rendering).
+// Besides, one trend with five minutes of "Авто" readings (300 points) and
+// both thresholds: giving it its points, and painting it.
+struct TrendFigures
+{
+    double tickMs[2] = {};     // without, with
+    double paintMs[2] = {};
+    double calibTickMs[2] = {};
+    bool ok = true;
+};
+
+double medianOf(int count, const std::function<void()> &step, bool paced)
+{
+    QVector<double> times;
+    QElapsedTimer period;
+    for (int i = 0; i < count; ++i) {
+        if (paced && period.isValid() && period.elapsed() < kPeriodMs)
+            QThread::msleep(static_cast<unsigned long>(kPeriodMs - period.elapsed()));
+        period.start();
+        QElapsedTimer t;
+        t.start();
+        step();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
+bool trendFigures(int code, int layout, int count, TrendFigures &f)
+{
+    for (int on = 0; on < 2; ++on) {
+        LiveTrends::setEnabled(on == 1);
+        SimProcess sim;
+        if (!sim.start({QStringLiteral("--model"), QString::number(code), QStringLiteral("--layout"),
+                        QStringLiteral("p%1").arg(layout), QStringLiteral("--baud"), QString::number(kBaud)})) {
+            std::fprintf(stderr, "%s\n", qPrintable(sim.errorString()));
+            return false;
+        }
+        auto cmd = std::make_unique<Command>();
+        Command::setInstance(cmd.get());
+        auto window = std::make_unique<MainWindow>();
+        MainWindow_ptr = window.get();
+        window->show();
+        connectTo(window.get(), *cmd, sim.portPath());
+        if (cmd->device_code != code || !measure_0) {
+            std::fprintf(stderr, "connection to %d p%d failed\n", code, layout);
+            return false;
+        }
+        auto *autoBox = window->findChild<QCheckBox *>(QStringLiteral("checkBoxAutoupdate"));
+        autoBox->setChecked(true);
+        // The ticks are driven here: the timer itself must not run one
+        // inside the drawing's event processing.
+        window->RefreshTimer()->stop();
+        f.tickMs[on] = medianOf(count, [&window] { window->Timer(); }, true);
+        // The drawing after a tick, alone: the events it left (the charts
+        // lay out and update their scenes from the event loop) and a
+        // complete rendering of the tab.
+        QVector<double> paints;
+        for (int i = 0; i < count; ++i) {
+            window->Timer();
+            QElapsedTimer t;
+            t.start();
+            QCoreApplication::processEvents();
+            measure_0->grab();
+            paints << t.nsecsElapsed() / 1e6;
+        }
+        f.paintMs[on] = median(paints);
+        if (window->statusBar()->currentMessage() != QStringLiteral("Успешная передача данных"))
+            f.ok = false;
+        autoBox->setChecked(false);
+
+        // The calibration tab during a bump test, its tick driven directly.
+        window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(2);
+        auto *bump = calibration->findChild<QPushButton *>(QStringLiteral("ButtoncalibrateBumpTest"));
+        bump->click();
+        f.calibTickMs[on] = medianOf(count, [] { calibration->Timer(); }, false);
+        bump->click();
+
+        window.reset();
+        MainWindow_ptr = nullptr;
+        Command::setInstance(nullptr);
+        cmd.reset();
+        sim.stop();
+    }
+    LiveTrends::setEnabled(true);
+    return true;
+}
+
+// One trend of five minutes of once-a-second readings, drawn into a view of
+// `size` (a calibration panel's chart or a measurement tile's sparkline): the
+// time to give it its points (what a tick adds) and to paint it.
+template<class View>
+void fullTrendFigures(QSize size, double *showMs, double *paintMs)
+{
+    trend::LiveTrend history;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < 300; ++i)
+        history.add(0, start + i * 1000, 20 + 15 * std::sin(i / 20.0));
+    View view;
+    view.resize(size);
+    view.show();
+    trend::Thresholds t;
+    t.first = 20;
+    t.second = 40;
+    QVector<double> shows, paints;
+    for (int i = 0; i < 50; ++i) {
+        history.add(0, start + (300 + i) * 1000, 20 + 15 * std::sin((300 + i) / 20.0));
+        QElapsedTimer timer;
+        timer.start();
+        view.showTrend(history, 0, t, 1);
+        shows << timer.nsecsElapsed() / 1e6;
+        timer.start();
+        QCoreApplication::processEvents();
+        view.grab();
+        paints << timer.nsecsElapsed() / 1e6;
+    }
+    *showMs = median(shows);
+    *paintMs = median(paints);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -451,6 +580,35 @@ int main(int argc, char **argv)
                .arg("confirm", 8);
     for (const QString &r : freezeRows)
         out << r << "\n";
+
+    // The live trends: the same ticks with and without them.
+    out << "\nLive trends (ms, median of " << count << "; without / with the trends)\n"
+        << QStringLiteral("%1 %2 %3 %4\n").arg("case", -10).arg("Авто tick", 18).arg("tab drawing", 18)
+               .arg("calibration tick", 18);
+    out.flush();
+    for (const Case &c : {Case{405, 0, true}, Case{420, 1, true}}) {
+        const QString name = QStringLiteral("%1 p%2").arg(c.code).arg(c.layout);
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
+        TrendFigures f;
+        if (!trendFigures(c.code, c.layout, count, f) || !f.ok)
+            status = 1;
+        auto pair = [](const double (&v)[2]) {
+            return QStringLiteral("%1 / %2").arg(v[0], 7, 'f', 1).arg(v[1], 7, 'f', 1);
+        };
+        out << QStringLiteral("%1 %2 %3 %4\n").arg(name, -10).arg(pair(f.tickMs), 18).arg(pair(f.paintMs), 18)
+                   .arg(pair(f.calibTickMs), 18);
+        out.flush();
+    }
+    double showMs = 0, paintMs = 0;
+    fullTrendFigures<TrendChartView>(QSize(290, 76), &showMs, &paintMs);
+    out << QStringLiteral("one trend of 300 readings, chart (290 x 76): points and axes %1 ms, paint %2 ms\n")
+               .arg(showMs, 0, 'f', 2)
+               .arg(paintMs, 0, 'f', 2);
+    fullTrendFigures<TrendSparkline>(QSize(84, 21), &showMs, &paintMs);
+    out << QStringLiteral("one trend of 300 readings, sparkline (84 x 21): points %1 ms, paint %2 ms\n")
+               .arg(showMs, 0, 'f', 2)
+               .arg(paintMs, 0, 'f', 2);
     SetSettingsFolder(QString());
     return status;
 }
