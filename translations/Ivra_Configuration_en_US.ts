@@ -694,6 +694,14 @@ above a threshold:</translation>
         <source>Нет файла архива: сначала скачайте или синхронизируйте архив</source>
         <translation>No archive file: download or synchronise the archive first</translation>
     </message>
+    <message>
+        <source>Синхронизация архива отменена</source>
+        <translation>Archive synchronisation cancelled</translation>
+    </message>
+    <message>
+        <source>Скачивание отменено</source>
+        <translation>Download cancelled</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationWindow</name>
@@ -854,6 +862,10 @@ the menu blocked</translation>
         <source>Тест прерван: прибор не выполняет BUMP тест</source>
         <translation>Test interrupted: the detector is not running the bump test</translation>
     </message>
+    <message>
+        <source>Идет передача данных...</source>
+        <translation>Transferring data...</translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -947,6 +959,26 @@ the menu blocked</translation>
     <message>
         <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
         <translation>The link to the detector was interrupted: the detector restarted or was reconnected. The operation was stopped and not completed; repeat it.</translation>
+    </message>
+    <message>
+        <source>Прибор отказался выполнить запрос (ответ-исключение Modbus).</source>
+        <translation>The detector refused the request (Modbus exception reply).</translation>
+    </message>
+    <message>
+        <source>Прибор отказался выполнить запрос (ответ-исключение Modbus, код %1).</source>
+        <translation>The detector refused the request (Modbus exception reply, code %1).</translation>
+    </message>
+    <message>
+        <source>Ответ прибора искажён: помехи на линии или плохой контакт в кабеле.</source>
+        <translation>The detector&apos;s reply was corrupted: noise on the line or a poor contact in the cable.</translation>
+    </message>
+    <message>
+        <source>Ответ прибора не соответствует запросу.</source>
+        <translation>The detector&apos;s reply does not match the request.</translation>
+    </message>
+    <message>
+        <source>Прибор не отвечает: проверьте кабель и что прибор включён.</source>
+        <translation>The detector does not answer: check the cable and that the detector is switched on.</translation>
     </message>
 </context>
 <context>
@@ -2308,6 +2340,32 @@ The previous factory copy of the settings will be overwritten and cannot be brou
         <translation>Switch the detector off?
 The detector will stop measuring gas and the connection to it will be lost.</translation>
     </message>
+    <message>
+        <source> — автономный режим: %1</source>
+        <translation> — offline mode: %1</translation>
+    </message>
+    <message>
+        <source>Автономный режим: %1</source>
+        <translation>Offline mode: %1</translation>
+    </message>
+    <message>
+        <source>Автономный режим</source>
+        <translation>Offline mode</translation>
+    </message>
+    <message>
+        <source>Завершить автономную работу с образом %1?
+Изменения образа, не сохранённые в файл конфигурации, будут потеряны.</source>
+        <translation>End offline work on the %1 image?
+Changes to the image not saved to a configuration file will be lost.</translation>
+    </message>
+    <message>
+        <source>Модуль BLE переведён в режим прошивки</source>
+        <translation>The BLE module is in firmware mode</translation>
+    </message>
+    <message>
+        <source>Конфигурация сохранена в файл %1</source>
+        <translation>Configuration saved to the file %1</translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2561,6 +2619,28 @@ The detector will stop measuring gas and the connection to it will be lost.</tra
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>
         <translation>In the detector: %1 (outside %2…%3)</translation>
+    </message>
+</context>
+<context>
+    <name>TrendChartView</name>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>TrendSparkline</name>
+    <message>
+        <source>Последние %1 мин: от %2 до %3</source>
+        <translation>Last %1 min: %2 to %3</translation>
+    </message>
+    <message>
+        <source>Последние %1 мин: нет показаний</source>
+        <translation>Last %1 min: no readings</translation>
     </message>
 </context>
 </TS>

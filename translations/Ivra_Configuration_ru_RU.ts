@@ -699,6 +699,14 @@
         <source>Нет файла архива: сначала скачайте или синхронизируйте архив</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Синхронизация архива отменена</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скачивание отменено</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationWindow</name>
@@ -858,6 +866,10 @@
         <source>Тест прерван: прибор не выполняет BUMP тест</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Идет передача данных...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -950,6 +962,26 @@
     <name>Command</name>
     <message>
         <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор отказался выполнить запрос (ответ-исключение Modbus).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор отказался выполнить запрос (ответ-исключение Modbus, код %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ответ прибора искажён: помехи на линии или плохой контакт в кабеле.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ответ прибора не соответствует запросу.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор не отвечает: проверьте кабель и что прибор включён.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2297,6 +2329,31 @@
 Прибор перестанет измерять газ, связь с ним прервётся.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source> — автономный режим: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Автономный режим: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Автономный режим</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Завершить автономную работу с образом %1?
+Изменения образа, не сохранённые в файл конфигурации, будут потеряны.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Модуль BLE переведён в режим прошивки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурация сохранена в файл %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2549,6 +2606,28 @@
     <name>ShownRange</name>
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendChartView</name>
+    <message>
+        <source>%1 мин</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendSparkline</name>
+    <message>
+        <source>Последние %1 мин: от %2 до %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Последние %1 мин: нет показаний</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
