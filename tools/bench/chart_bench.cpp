@@ -17,6 +17,7 @@
 //
 // The window is measured first, in a fresh process, so that its peak memory
 // is its own; reading and decimating alone are timed after it is closed.
+#include "process_figures.h"
 #include "archive_chart.h"
 #include "archive_story.h"
 #include "archivechartview.h"
@@ -37,26 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Peak and current resident memory of this process, kB.
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return f.readAll().split(' ').mid(0, 3).join(' ');
-}
 
 } // namespace
 

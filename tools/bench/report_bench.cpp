@@ -21,6 +21,7 @@
 // and what the export added to it, and the report's size. IVRA_KEEP_REPORT=P
 // keeps the reports of the last record count as P.{txt,csv,xlsx}. The
 // openpyxl comparison is tools/bench/report_openpyxl.py.
+#include "process_figures.h"
 #include "archive_report.h"
 #include "archive_story.h"
 #include "command.h"
@@ -46,26 +47,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("?");
-}
 
 // The detector model whose archive records have `channels` channel blocks:
 // the report reads only records of its model's size.
@@ -179,7 +160,7 @@ int main(int argc, char **argv)
                 "%s, %s, %s, %d cores, load average %s\n\n",
                 channels, modelOf(channels), mode, dialog ? ", under the progress dialog" : "", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(QSysInfo::prettyProductName()), qPrintable(QSysInfo::currentCpuArchitecture()),
-                QThread::idealThreadCount(), qPrintable(loadAverage()));
+                QThread::idealThreadCount(), loadAverage().constData());
     std::printf("format   records   wall s   us/rec    CPU s   us/rec   VmHWM kB start/end   added kB  maxrss kB"
                 "        bytes\n");
     std::fflush(stdout);
@@ -236,6 +217,6 @@ int main(int argc, char **argv)
                         (b.seconds / hi) / (a.seconds / lo), (b.cpu / hi) / (a.cpu / lo), b.peakKb - a.peakKb);
         }
     }
-    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
+    std::printf("load average at the end: %s\n", loadAverage().constData());
     return 0;
 }
