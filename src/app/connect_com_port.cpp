@@ -4,6 +4,7 @@
 #include "accounts.h"
 #include "busy_cursor.h"
 #include "command.h"
+#include "detector_session.h"
 #include "link_activation.h"
 #include "mainwindow.h"
 
@@ -136,52 +137,36 @@ void Connect_com_port::on_Button_connect_clicked()
         return;
     }
 
-    c.port.setPortName(c.port_name);
-    c.port.setBaudRate(QSerialPort::Baud115200, QSerialPort::AllDirections);
-    c.port.setStopBits(QSerialPort::OneStop);
-    c.port.setParity(QSerialPort::NoParity);
-    c.port.setFlowControl(QSerialPort::NoFlowControl);
-    c.port.setDataBits(QSerialPort::Data8);
-    if (c.port_name.isEmpty() || !c.port.open(QIODevice::ReadWrite)) {
-        c.port_connected = 0;
+    // The wake-up and the model read block the window for up to a few
+    // seconds on a detector that does not answer: say that it is working.
+    DetectorSession::Result session;
+    {
+        BusyCursor busy(MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr, tr("Подключение..."));
+        session = DetectorSession::open(c, c.port_name);
+    }
+
+    switch (session.outcome) {
+    case DetectorSession::Outcome::NotOpened: {
         const QString text = tr("Не открывает COM port");
         QMessageBox::information(this, tr("Подключение"), text);
         // The status bar also says why, so the technician can act on it.
-        showStatus(c.port_name.isEmpty() ? text : text + QStringLiteral(": ") + portOpenFailureReason(c.port));
+        showStatus(session.reason.isEmpty() ? text : text + QStringLiteral(": ") + session.reason);
         return;
     }
-
-    c.port_connected = 1;
-    // A new connection: the rebuild that follows asks the detector's layout.
-    c.ForgetLayout();
-    c.port.clearError();
-    c.port.clear(QSerialPort::AllDirections);
-
-    // The wake-up and the model read block the window for up to a few
-    // seconds on a detector that does not answer: say that it is working.
-    bool activated = false;
-    bool identified = false;
-    {
-        BusyCursor busy(MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr, tr("Подключение..."));
-        activated = activateDetector(c.port);
-        identified = activated
-            && Link::succeeded(c.Transmit_command(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1));
-    }
-
-    if (!activated) {
+    case DetectorSession::Outcome::Silent:
         report(tr("Подключение"), tr("COM port устройство не отвечает на запросы"), true);
-        c.port.close();
-        c.port_connected = 0;
         return;
-    }
-    if (identified) {
-        Enable_main_function();
+    case DetectorSession::Outcome::ExchangeFailed:
+        report(tr("Подключение"), tr("Ошибка обмена данными с прибором"), true);
         return;
+    case DetectorSession::Outcome::Unidentified:
+        report(tr("Подключение"), tr("Прибор не опознан"), true);
+        Disable_main_function();
+        return;
+    case DetectorSession::Outcome::Identified:
+        break;
     }
-    deactivateDetector(c.port);
-    report(tr("Подключение"), tr("Ошибка обмена данными с прибором"), true);
-    c.port.close();
-    c.port_connected = 0;
+    Enable_main_function();
 }
 
 void Connect_com_port::Enable_main_function()

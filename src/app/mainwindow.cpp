@@ -11,6 +11,8 @@
 #include "command.h"
 #include "config_file.h"
 #include "connect_com_port.h"
+#include "detector_commands.h"
+#include "detector_session.h"
 #include "devicesetting_1_window.h"
 #include "devicesetting_2_window.h"
 #include "devicesettingallwindow.h"
@@ -49,13 +51,6 @@ constexpr qint64 RefreshPauseMs = 100;
 constexpr int AutoRefreshMs = 1000;
 // When the last refresh ended (invalid before the first one).
 QElapsedTimer lastRefreshEnd;
-
-// One transaction of a refresh: (function, page, register, count).
-quint16 T(quint8 kind, quint8 page, quint16 reg, quint16 count)
-{
-    return Command::instance().Transmit_command(kind, page, reg, count);
-}
-bool ok(quint16 result) { return succeeded(result); }
 
 // Offline every transaction "succeeds" without a detector: nothing was sent
 // or read, and the status bar must not say otherwise.
@@ -116,7 +111,7 @@ MainWindow::~MainWindow()
     // Tell the detector that the program is leaving; offline this succeeds
     // without I/O, and a detector that no longer answers is not waited for
     // beyond the transaction's own retries.
-    Command::instance().Transmit_command(FnWriteRegisters, DevicePage, RegProgramExit, 1);
+    DetectorCommands::programExit(Command::instance());
 
     // Saved again for a window deleted without being closed. A settings file
     // that cannot be written keeps its previous contents; closing said so.
@@ -390,14 +385,7 @@ bool MainWindow::WorkingOffline() const
 
 void MainWindow::ShowDeviceLanguage()
 {
-    const Command &cmd = Command::instance();
-    quint16 language;
-    if (cmd.protocol_version == 0)
-        language = cmd.p0.trailer.device_language;
-    else if (cmd.protocol_version == 1)
-        language = cmd.p1.trailer.device_language;
-    else
-        return;
+    const int language = DetectorSession::language(Command::instance());
     if (language == 0)
         ui->radioButtonLanguageRus_2->setChecked(true);
     else if (language == 1)
@@ -484,14 +472,10 @@ void MainWindow::Update_Param(unsigned char tab)
     if (cmd.port_connected != 0 && !ui->checkBoxAutoupdate->isChecked())
         busy.emplace(statusBar(), tr("Идет передача данных..."));
 
-    const quint16 codeBefore = cmd.device_code;
-
     // Is the detector still there? Without it the window goes back to its
     // start-up look.
-    if (!ok(T(FnReadInput, DevicePage, RegDeviceCode, 1))) {
-        cmd.port.close();
-        cmd.port_connected = 0;
-        cmd.device_code = 0;
+    const DetectorSession::Presence presence = DetectorSession::check(cmd);
+    if (presence == DetectorSession::Presence::Lost) {
         Update_Tab();
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         return;
@@ -507,7 +491,7 @@ void MainWindow::Update_Param(unsigned char tab)
 
     // Another model code: rebuild before reading (its full read probes the
     // layout).
-    if (cmd.device_code != codeBefore) {
+    if (presence == DetectorSession::Presence::OtherModel) {
         Update_Dev(cmd.device_code);
         Update_Tab();
     }
@@ -525,7 +509,7 @@ void MainWindow::Update_Param(unsigned char tab)
     if (knownModel)
         UpdateTabPages(tab);
 
-    T(FnReadHolding, DevicePage, RegDeviceLanguage, 1);
+    DetectorSession::readLanguage(cmd);
     ShowDeviceLanguage();
     statusBar()->showMessage(offline() ? tr("Прибор не подключен: показаны параметры, хранящиеся в программе")
                                        : tr("Успешная передача данных"));
@@ -588,16 +572,10 @@ void MainWindow::SetDeviceLanguage(quint16 language)
     ui->checkBoxAutoupdate->setChecked(false); // stops the refresh timer
     QCoreApplication::processEvents();
 
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.trailer.device_language = language;
-    else if (cmd.protocol_version == 1)
-        cmd.p1.trailer.device_language = language;
-
     quint16 result;
     {
         BusyCursor busy;
-        result = cmd.Transmit_command(FnWriteRegisters, DevicePage, RegDeviceLanguage, 1);
+        result = DetectorSession::writeLanguage(Command::instance(), language);
     }
     // The radio button stays as clicked and the image keeps the new value, so
     // that the next save or a second click sends it again.
@@ -827,7 +805,7 @@ void MainWindow::on_pushButtonBootloader_Ble_clicked()
     quint16 result;
     {
         BusyCursor busy;
-        result = T(FnWriteRegisters, DevicePage, RegBleFirmwareMode, 1);
+        result = DetectorCommands::bleFirmwareMode(Command::instance());
     }
     if (anyFailed(result)) {
         ReportExchangeError(result);
@@ -989,7 +967,7 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
     quint16 result;
     {
         BusyCursor busy;
-        result = T(FnWriteRegisters, DevicePage, RegRestoreFactory, 1);
+        result = DetectorCommands::restoreFactory(Command::instance());
     }
     if (anyFailed(result)) {
         ReportExchangeError(result);
@@ -1026,9 +1004,7 @@ void MainWindow::on_pushButton_TurnOffDevice_clicked()
     if (DetectorConnected() && !AskBeforeDestroying(this, tr("Выключение прибора"),
                              tr("Выключить прибор?\nПрибор перестанет измерять газ, связь с ним прервётся.")))
         return;
-    // The bootloader has its own switch-off register. The result is not
-    // examined: the next refresh finds the link lost.
-    const bool bootloader = Command::instance().device_code == models::BootloaderCode;
+    // The result is not examined: the next refresh finds the link lost.
     BusyCursor busy;
-    T(FnWriteRegisters, DevicePage, bootloader ? RegBootloaderSwitchOff : RegSwitchOff, 1);
+    DetectorCommands::switchOff(Command::instance());
 }
