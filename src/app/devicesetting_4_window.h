@@ -9,6 +9,7 @@
 // edits reach the image only through UpdateConfig.
 #pragma once
 
+#include "channel_settings.h"
 #include "embedded_page.h"
 #include <QVector>
 
@@ -18,6 +19,7 @@ class DeviceSetting_4_Window;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QTableWidget;
 
 class DeviceSetting_4_Window : public EmbeddedPage
@@ -98,12 +100,6 @@ private slots:
 
 private:
     bool layoutKnown() const;
-    quint16 &displayFormat();
-    quint16 &sensorConfig();
-    // Clears the "circuit changed" flag of the channel.
-    void markCircuitChanged();
-    void setFlag(quint32 bit, bool on);
-    bool flag(quint32 bit) const;
 
     void fillConfigTypes(quint16 fmt, quint8 variant);
     void applyCircuit(quint16 fmt, quint8 variant);
@@ -111,13 +107,15 @@ private:
     void showValues();
     void showLimits();
     void showTables();
+    static QString directionText(int number, bool rising);
 
-    // Entered value in the displayed unit -> 16-bit count (p0) or base-unit
-    // float (p1); the box shows what was stored when the field could not hold it.
-    void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value, double maxCount = 65535);
+    // An entered value in the displayed unit goes into the channel; the box
+    // shows what was stored when the field could not hold it.
+    void storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value);
     void storeThreshold(int number, QDoubleSpinBox *box, double value);
     void storeDirection(int number, QCheckBox *box, int state);
-    void storeFixedPoint(float &field, double value); // molecular weight, LEL coefficient
+    // A measuring-circuit setting from a list (box null) or a spin box.
+    void storeCircuit(ChannelSettings::Circuit which, QSpinBox *box, int value);
     void partialRefresh();
     void showValue(QDoubleSpinBox *box, double value);
     void storeCell(QTableWidget *table, int row, int column);
@@ -126,8 +124,8 @@ private:
     quint16 channel = 0;
     bool updating = false;
     bool full_refresh = true;
-    double conversion_factor = 1.0; // base unit -> displayed unit
-    double raw_factor = 1.0;        // layout p0: register count -> displayed unit
+    // The channel shown, with the unit factors of the last redraw.
+    ChannelSettings settings;
     quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
     quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
     // What the configuration-type list offers: stored class and variant bits.
