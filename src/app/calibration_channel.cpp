@@ -16,12 +16,6 @@ using namespace Calib;
 
 namespace {
 
-QString gasFormula(const Command &cmd, int k)
-{
-    const char *field = cmd.protocol_version == 0 ? cmd.p0.channel[k].gas_formula : cmd.p1.channel[k].gas_formula;
-    return QString::fromLatin1(field, int(qstrnlen(field, 10)));
-}
-
 double shownValue(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // The trend sits under the panel's fields, which end 187 px down; the panel
@@ -76,7 +70,8 @@ void Calibration_Channel::UpdateParam(unsigned short ch, unsigned short kindCode
     const bool known = cmd.protocol_version == 0 || cmd.protocol_version == 1;
     updating = true;
     if (known)
-        ui->groupBox_Chan->setTitle(gasFormula(cmd, ch) + QLatin1Char(' ') + tr("Калибровка Сенсора"));
+        ui->groupBox_Chan->setTitle(ChannelSettings(cmd, ch).gasFormula() + QLatin1Char(' ')
+                                    + tr("Калибровка Сенсора"));
 
     channel = ch;
     ui->checkBox->setEnabled(true);
