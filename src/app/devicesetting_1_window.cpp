@@ -1,11 +1,12 @@
 #include "devicesetting_1_window.h"
 #include "ui_devicesetting_1_window.h"
 
-#include "channel_settings.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "shown_range.h"
 #include "value_tables.h"
+
+#include <QScopedValueRollback>
 
 #include <cfloat>
 #include <cmath>
@@ -14,8 +15,7 @@
 
 
 DeviceSetting_1_Window::DeviceSetting_1_Window(QWidget *parent, unsigned short channel)
-    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_1_Window), channel(channel),
-      settings(Command::instance(), channel)
+    : ChannelPage(parent, channel), ui(new Ui::DeviceSetting_1_Window)
 {
     ui->setupUi(this);
     // The calibration gas is set on the calibration pages, not here.
@@ -38,21 +38,12 @@ DeviceSetting_1_Window::~DeviceSetting_1_Window()
     delete ui;
 }
 
-bool DeviceSetting_1_Window::layoutKnown() const
-{
-    return channel <= 9 && settings.channel() == channel && settings.valid();
-}
-
 void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
 {
-    if (channel > 9)
+    if (!showChannel(channel))
         return;
-    this->channel = channel;
-    Command &cmd = Command::instance();
-    settings = ChannelSettings(cmd, channel);
     const ChannelSettings &s = settings;
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
 
     const double maximum = s.shownMaximum(99999.0);
     const int decimals = s.decimalsShown();
@@ -113,7 +104,6 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
         ShownRange::show(ui->spinBoxIntervalCalib, s.calibInterval());
         ShownRange::show(ui->spinBoxIntervalBump, s.bumpInterval());
     }
-    updating = restore;
 }
 
 void DeviceSetting_1_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
@@ -123,15 +113,13 @@ void DeviceSetting_1_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
     const ChannelSettings::UnitRange units = shown.displayedUnits();
     const int first = units.first, last = units.last;
 
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     ui->comboBoxUnitMeas->clear();
     unit_base = quint16(first);
     for (int i = first; i <= last; ++i)
         ui->comboBoxUnitMeas->addItem(QLatin1String(UnitMeasure[i]));
     const int current = shown.unitShown() - unit_base;
     ui->comboBoxUnitMeas->setCurrentIndex(current < ui->comboBoxUnitMeas->count() ? current : -1);
-    updating = restore;
 }
 
 void DeviceSetting_1_Window::on_comboBoxDiscreteness_activated(int index)
@@ -148,32 +136,6 @@ void DeviceSetting_1_Window::on_comboBoxUnitMeas_activated(int index)
         return;
     settings.setDisplayUnit(index + unit_base);
     UpdateParam(channel);
-}
-
-void DeviceSetting_1_Window::showValue(QDoubleSpinBox *box, double value)
-{
-    const bool restore = updating;
-    updating = true;
-    box->setValue(value);
-    updating = restore;
-}
-
-void DeviceSetting_1_Window::storeThreshold(int number, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    const auto stored = settings.setThreshold(number, ShownRange::entered(box, value));
-    if (stored.clamped)
-        showValue(box, stored.shows);
-}
-
-void DeviceSetting_1_Window::storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    const auto stored = settings.setValue(which, ShownRange::entered(box, value));
-    if (stored.clamped)
-        showValue(box, stored.shows);
 }
 
 void DeviceSetting_1_Window::on_doubleSpinBoxLim_1_valueChanged(double value)
@@ -212,12 +174,8 @@ void DeviceSetting_1_Window::on_spinBoxIntervalStel_valueChanged(int value)
         return;
     // Minutes entered, device time units stored (truncated).
     const auto stored = settings.setStelInterval(value);
-    if (stored.clamped) {
-        const bool restore = updating;
-        updating = true;
-        ui->spinBoxIntervalStel->setValue(int(stored.shows));
-        updating = restore;
-    }
+    if (stored.clamped)
+        showQuietly(ui->spinBoxIntervalStel, int(stored.shows));
 }
 
 void DeviceSetting_1_Window::storeDirection(int number, QCheckBox *box, int state)

@@ -9,8 +9,7 @@
 // floats in the base unit; the boxes show the displayed unit.
 #pragma once
 
-#include "channel_settings.h"
-#include "embedded_page.h"
+#include "channel_page.h"
 
 namespace Ui {
 class DeviceSetting_1_Window;
@@ -18,7 +17,7 @@ class DeviceSetting_1_Window;
 class QCheckBox;
 class QDoubleSpinBox;
 
-class DeviceSetting_1_Window : public EmbeddedPage
+class DeviceSetting_1_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -47,18 +46,8 @@ private slots:
     void on_ParamSensgroupBox_clicked(bool checked);
 
 private:
-    bool layoutKnown() const;
-    // Threshold 1..3 entered in the displayed unit.
-    void storeThreshold(int number, QDoubleSpinBox *box, double value);
-    // A value entered in the displayed unit.
-    void storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value);
     void storeDirection(int number, QCheckBox *box, int state);
-    // Shows `value` in `box` without writing it back.
-    void showValue(QDoubleSpinBox *box, double value);
 
     Ui::DeviceSetting_1_Window *ui;
-    quint16 channel;
-    ChannelSettings settings;       // the channel shown, with the factors of the last redraw
     quint16 unit_base = 0;          // UnitMeasure index of the first unit offered
-    bool updating = false;          // set while the page redraws
 };

@@ -1,11 +1,12 @@
 #include "devicesetting_2_window.h"
 #include "ui_devicesetting_2_window.h"
 
-#include "channel_settings.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "shown_range.h"
 #include "value_tables.h"
+
+#include <QScopedValueRollback>
 
 
 
@@ -22,8 +23,7 @@ void setDecimals(QDoubleSpinBox *box, int decimals)
 } // namespace
 
 DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short channel)
-    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_2_Window), channel(channel),
-      settings(Command::instance(), channel)
+    : ChannelPage(parent, channel), ui(new Ui::DeviceSetting_2_Window)
 {
     ui->setupUi(this);
     full_refresh = 1;
@@ -51,21 +51,12 @@ DeviceSetting_2_Window::~DeviceSetting_2_Window()
     delete ui;
 }
 
-bool DeviceSetting_2_Window::layoutKnown() const
-{
-    return channel <= 9 && settings.channel() == channel && settings.valid();
-}
-
 void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
 {
-    if (channel > 9)
+    if (!showChannel(channel))
         return;
-    this->channel = channel;
-    Command &cmd = Command::instance();
-    settings = ChannelSettings(cmd, channel);
     const ChannelSettings &s = settings;
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
 
     const double maximum = s.shownMaximum(99999.0);
     // Layout p0 keeps the coefficients in hundredths.
@@ -121,7 +112,6 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
             ShownRange::show(ui->doubleSpinBoxLELCoeff, s.lelCoefficient());
         }
     }
-    updating = restore;
 }
 
 void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
@@ -130,8 +120,7 @@ void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
     const ChannelSettings::UnitRange shownUnits = shown.displayedUnits();
     const ChannelSettings::UnitRange baseUnits = shown.mainUnits();
 
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     const auto fill = [](QComboBox *box, ChannelSettings::UnitRange units, int current) {
         box->clear();
         for (int i = units.first; i <= units.last; ++i)
@@ -143,7 +132,6 @@ void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
     main_unit_base = quint16(baseUnits.first);
     fill(ui->comboBoxUnitMeas, shownUnits, shown.unitShown());
     fill(ui->comboBoxUnitMeas_2, baseUnits, shown.unitBase());
-    updating = restore;
 }
 
 void DeviceSetting_2_Window::on_lineEditMolecularForm_textEdited(const QString &text)
@@ -173,23 +161,6 @@ void DeviceSetting_2_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double
 void DeviceSetting_2_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
 {
     storeCoefficient(&ChannelSettings::setLelCoefficient, ui->doubleSpinBoxLELCoeff, value);
-}
-
-void DeviceSetting_2_Window::showValue(QDoubleSpinBox *box, double value)
-{
-    const bool restore = updating;
-    updating = true;
-    box->setValue(value);
-    updating = restore;
-}
-
-void DeviceSetting_2_Window::storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    const auto stored = settings.setValue(which, ShownRange::entered(box, value));
-    if (stored.clamped)
-        showValue(box, stored.shows);
 }
 
 void DeviceSetting_2_Window::on_doubleSpinBoxLim_4_valueChanged(double value)

@@ -7,15 +7,14 @@
 // reach the detector when the parameters are saved from the main window.
 #pragma once
 
-#include "channel_settings.h"
-#include "embedded_page.h"
+#include "channel_page.h"
 
 namespace Ui {
 class DeviceSetting_2_Window;
 }
 class QDoubleSpinBox;
 
-class DeviceSetting_2_Window : public EmbeddedPage
+class DeviceSetting_2_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -40,18 +39,11 @@ private slots:
     void on_ParamSensgroupBox_clicked(bool checked);
 
 private:
-    bool layoutKnown() const;
-    // A value entered in the displayed unit.
-    void storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value);
     // The mg/m3 or %LEL coefficient, then a redraw that leaves both coefficient boxes alone.
     void storeCoefficient(void (ChannelSettings::*store)(double), QDoubleSpinBox *box, double value);
-    void showValue(QDoubleSpinBox *box, double value);
 
     Ui::DeviceSetting_2_Window *ui;
-    quint16 channel;
-    ChannelSettings settings;       // the channel shown, with the factors of the last redraw
     quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
     quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
     int full_refresh = 1;           // 0 while a coefficient box is being typed in
-    bool updating = false;          // set while the page redraws
 };

@@ -2,11 +2,12 @@
 #include "ui_devicesetting_4_window.h"
 
 #include "channel_bits.h"
-#include "channel_settings.h"
 #include "command.h"
 #include "page_commands.h"
 #include "shown_range.h"
 #include "value_tables.h"
+
+#include <QScopedValueRollback>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -180,7 +181,7 @@ void selectIndex(QComboBox *box, long index)
 } // namespace
 
 DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
-    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_4_Window), settings(Command::instance(), 0)
+    : ChannelPage(parent, 0), ui(new Ui::DeviceSetting_4_Window)
 {
     updating = false;
     full_refresh = true;
@@ -262,24 +263,16 @@ DeviceSetting_4_Window::~DeviceSetting_4_Window()
     delete ui;
 }
 
-bool DeviceSetting_4_Window::layoutKnown() const
-{
-    return channel <= 9 && settings.channel() == channel && settings.valid();
-}
-
 // ---------------------------------------------------------------------------
 // Refresh
 // ---------------------------------------------------------------------------
 
 void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
 {
-    if (channel > 9)
+    if (!showChannel(channel))
         return;
-    this->channel = channel;
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     Command &cmd = Command::instance();
-    settings = ChannelSettings(cmd, channel);
     const bool p0 = settings.valid() && !settings.floats();
     const bool p1 = settings.floats();
 
@@ -378,7 +371,6 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
         showLimits();
         showTables();
     }
-    updating = restore;
 }
 
 void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
@@ -390,8 +382,7 @@ void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
     const int first = shownUnits.first, last = shownUnits.last;
     const int mainFirst = baseUnits.first, mainLast = baseUnits.last;
 
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     ui->comboBoxUnitMeas->clear();
     display_unit_base = quint16(first);
     for (int i = first; i <= last; ++i)
@@ -403,7 +394,6 @@ void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
         ui->comboBoxUnitMeas_2->addItem(QLatin1String(UnitMeasure[i]));
     selectIndex(ui->comboBoxUnitMeas_2, t - main_unit_base);
     ui->comboBoxUnitMeas_Calib->setCurrentIndex(shownChannel.calibUnitVol() ? 1 : 0);
-    updating = restore;
 }
 
 void DeviceSetting_4_Window::fillConfigTypes(quint16 fmt, quint8 variant)
@@ -922,32 +912,6 @@ void DeviceSetting_4_Window::on_pushButton_clicked()
 // Thresholds and options
 // ---------------------------------------------------------------------------
 
-void DeviceSetting_4_Window::showValue(QDoubleSpinBox *box, double value)
-{
-    const bool restore = updating;
-    updating = true;
-    box->setValue(value);
-    updating = restore;
-}
-
-void DeviceSetting_4_Window::storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    const auto stored = settings.setValue(which, ShownRange::entered(box, value));
-    if (stored.clamped)
-        showValue(box, stored.shows);
-}
-
-void DeviceSetting_4_Window::storeThreshold(int number, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    const auto stored = settings.setThreshold(number, ShownRange::entered(box, value));
-    if (stored.clamped)
-        showValue(box, stored.shows);
-}
-
 void DeviceSetting_4_Window::on_doubleSpinBoxLim_1_valueChanged(double value)
 {
     storeThreshold(1, ui->doubleSpinBoxLim_1, value);
@@ -1044,12 +1008,8 @@ void DeviceSetting_4_Window::on_spinBoxIntervalStel_valueChanged(int value)
     if (updating || !layoutKnown())
         return;
     const auto stored = settings.setStelInterval(ShownRange::entered(ui->spinBoxIntervalStel, value));
-    if (stored.clamped) {
-        const bool restore = updating;
-        updating = true;
-        ui->spinBoxIntervalStel->setValue(int(stored.shows));
-        updating = restore;
-    }
+    if (stored.clamped)
+        showQuietly(ui->spinBoxIntervalStel, int(stored.shows));
 }
 
 void DeviceSetting_4_Window::on_checkBoxRangeCalibLim_stateChanged(int state)
@@ -1120,8 +1080,7 @@ void DeviceSetting_4_Window::storeCell(QTableWidget *table, int row, int column)
                                                       : spinBoxTemp_Zero[cell];
     // A value the field cannot hold is held at its limit and the cell shows it.
     const auto stored = settings.setTableCell(which, row, column, box->value());
-    if (stored.clamped)
-        showValue(box, stored.shows);
+    showStored(box, stored);
 }
 
 void DeviceSetting_4_Window::on_myTableTemp_cellChanged(int row, int column)
@@ -1144,8 +1103,7 @@ void DeviceSetting_4_Window::UpdateConfig(unsigned short channel)
     if (channel > 9)
         return;
     if (channel != this->channel)
-        settings = ChannelSettings(Command::instance(), channel);
-    this->channel = channel;
+        showChannel(channel);
     const qint16 layout = Command::instance().protocol_version;
     // Only cells filled from this channel's record go back into it: cells
     // that were never refreshed would overwrite the detector's table.

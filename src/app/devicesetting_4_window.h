@@ -9,8 +9,7 @@
 // edits reach the image only through UpdateConfig.
 #pragma once
 
-#include "channel_settings.h"
-#include "embedded_page.h"
+#include "channel_page.h"
 #include <QVector>
 
 namespace Ui {
@@ -22,7 +21,7 @@ class QDoubleSpinBox;
 class QSpinBox;
 class QTableWidget;
 
-class DeviceSetting_4_Window : public EmbeddedPage
+class DeviceSetting_4_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -99,8 +98,6 @@ private slots:
     void on_myTableTemp_Zero_cellChanged(int row, int column);
 
 private:
-    bool layoutKnown() const;
-
     void fillConfigTypes(quint16 fmt, quint8 variant);
     void applyCircuit(quint16 fmt, quint8 variant);
     void fillFormulaAndPosition();
@@ -109,23 +106,14 @@ private:
     void showTables();
     static QString directionText(int number, bool rising);
 
-    // An entered value in the displayed unit goes into the channel; the box
-    // shows what was stored when the field could not hold it.
-    void storeValue(ChannelSettings::Value which, QDoubleSpinBox *box, double value);
-    void storeThreshold(int number, QDoubleSpinBox *box, double value);
     void storeDirection(int number, QCheckBox *box, int state);
     // A measuring-circuit setting from a list (box null) or a spin box.
     void storeCircuit(ChannelSettings::Circuit which, QSpinBox *box, int value);
     void partialRefresh();
-    void showValue(QDoubleSpinBox *box, double value);
     void storeCell(QTableWidget *table, int row, int column);
 
     Ui::DeviceSetting_4_Window *ui;
-    quint16 channel = 0;
-    bool updating = false;
     bool full_refresh = true;
-    // The channel shown, with the unit factors of the last redraw.
-    ChannelSettings settings;
     quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
     quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
     // What the configuration-type list offers: stored class and variant bits.
