@@ -4,6 +4,7 @@
 #include "accounts.h"
 #include "busy_cursor.h"
 #include "calibration_channel.h"
+#include "channel_settings.h"
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
@@ -177,13 +178,13 @@ void Calibration::UpdateParam()
         ui->checkBox_Block_Sound->setChecked(options & OptAlarmSignalOff);
         ui->checkBox_BlockCalibmenu->setChecked(options & ::OptCalibMenuBlocked);
     }
+    if (cmd.protocol_version == 0 || cmd.protocol_version == 1)
+        ui->spinBoxIntervalBump->setValue(ChannelSettings(cmd, 0).bumpInterval());
     if (cmd.protocol_version == 0) {
-        ui->spinBoxIntervalBump->setValue(cmd.p0.device.bump_interval);
         // The first protocol's temperature is not shown on this page.
         ui->doubleSpinBoxTemp->hide();
         ui->label_7->hide();
     } else if (cmd.protocol_version == 1) {
-        ui->spinBoxIntervalBump->setValue(cmd.p1.device.bump_interval);
         ui->doubleSpinBoxTemp->show();
         ui->label_7->show();
         ui->doubleSpinBoxTemp->setValue(double(cmd.p1.device.temperature_c));
@@ -523,11 +524,7 @@ void Calibration::on_spinBoxIntervalBump_valueChanged(int value)
 {
     if (updating)
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.device.bump_interval = quint16(value);
-    else if (cmd.protocol_version == 1)
-        cmd.p1.device.bump_interval = quint16(value);
+    ChannelSettings(Command::instance(), 0).setBumpInterval(value);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "accounts.h"
 #include "calibration_link.h"
+#include "channel_settings.h"
 #include "command.h"
 #include "live_trend.h"
 #include "trendchart.h"
@@ -14,17 +15,6 @@
 using namespace Calib;
 
 namespace {
-
-QString gasFormula(const Command &cmd, int k)
-{
-    const char *field = cmd.protocol_version == 0 ? cmd.p0.channel[k].gas_formula : cmd.p1.channel[k].gas_formula;
-    return QString::fromLatin1(field, int(qstrnlen(field, 10)));
-}
-
-quint16 displayFormat(const Command &cmd, int k)
-{
-    return cmd.protocol_version == 0 ? cmd.p0.channel[k].display_format : cmd.p1.channel[k].display_format;
-}
 
 double shownValue(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -59,7 +49,8 @@ void Calibration_Channel::ShowTrend(const trend::LiveTrend &trend)
     Command &cmd = Command::instance();
     if (!trend_view || channel > 9 || (cmd.protocol_version != 0 && cmd.protocol_version != 1))
         return;
-    trend_view->showTrend(trend, channel, trend::shownThresholds(cmd, channel), (displayFormat(cmd, channel) >> 4) & 3);
+    trend_view->showTrend(trend, channel, trend::shownThresholds(cmd, channel),
+                          ChannelSettings(cmd, channel).decimalsShown());
 }
 
 Calibration_Channel::~Calibration_Channel() { delete ui; }
@@ -79,7 +70,8 @@ void Calibration_Channel::UpdateParam(unsigned short ch, unsigned short kindCode
     const bool known = cmd.protocol_version == 0 || cmd.protocol_version == 1;
     updating = true;
     if (known)
-        ui->groupBox_Chan->setTitle(gasFormula(cmd, ch) + QLatin1Char(' ') + tr("Калибровка Сенсора"));
+        ui->groupBox_Chan->setTitle(ChannelSettings(cmd, ch).gasFormula() + QLatin1Char(' ')
+                                    + tr("Калибровка Сенсора"));
 
     channel = ch;
     ui->checkBox->setEnabled(true);
@@ -110,9 +102,9 @@ void Calibration_Channel::UpdateParam(unsigned short ch, unsigned short kindCode
         w->setVisible(p1);
 
     if (known) {
-        const quint16 format = displayFormat(cmd, ch);
-        const int decimals = (format >> 4) & 3;
-        const QString suffix = QLatin1Char(' ') + QLatin1String(UnitMeasure[format & 3]);
+        const ChannelSettings shown(cmd, ch);
+        const int decimals = shown.decimalsShown();
+        const QString suffix = QLatin1Char(' ') + QLatin1String(UnitMeasure[shown.unitShown()]);
         for (QDoubleSpinBox *box : {ui->doubleSpinBoxChan, ui->doubleSpinBoxChan_1}) {
             box->setDecimals(decimals);
             box->setSuffix(suffix);
@@ -130,22 +122,19 @@ void Calibration_Channel::UpdateParamCalib(unsigned short ch)
         return;
     updating = true;
     ui->doubleSpinBoxChan_1->setValue(shownValue(liveConcentration(cmd, ch, conversion_factor)));
-    if (cmd.protocol_version == 0) {
-        const ChannelRecordP0 &r = cmd.p0.channel[ch];
-        ui->doubleSpinBoxChan_ADC_ZERO->setValue(r.adc_zero);
-        ui->doubleSpinBoxChan_ADC_CURRENT->setValue(r.adc_current);
-        ui->doubleSpinBoxChan_ADC_SPAN->setValue(int(r.adc_current) - int(r.adc_zero));
-        ui->spinBoxIntervalCalib->setValue(r.calib_interval);
-    } else if (cmd.protocol_version == 1) {
-        const ChannelRecordP1 &r = cmd.p1.channel[ch];
-        ui->doubleSpinBoxChan_ADC_ZERO->setValue(r.adc_zero);
-        ui->doubleSpinBoxChan_ADC_CURRENT->setValue(r.adc_current);
-        ui->doubleSpinBoxChan_ADC_SPAN->setValue(int(r.adc_current) - int(r.adc_zero));
-        ui->spinBoxIntervalCalib->setValue(r.calib_interval);
-        ui->doubleSpinBoxChan_Temp_Chan->setValue(shownValue(r.sensor_temperature));
-        ui->doubleSpinBoxChan_Humidity_Chan->setValue(shownValue(r.sensor_humidity));
-        ui->doubleSpinBoxChan_Temp_Calib->setValue(r.calib_temperature / 100.0);
-        ui->doubleSpinBoxChan_2->setValue(shownValue(double(r.calib_service_value) * double(conversion_factor)));
+    const ChannelSettings shown(cmd, ch);
+    if (shown.valid()) {
+        ui->doubleSpinBoxChan_ADC_ZERO->setValue(shown.adcZero());
+        ui->doubleSpinBoxChan_ADC_CURRENT->setValue(shown.adcCurrent());
+        ui->doubleSpinBoxChan_ADC_SPAN->setValue(shown.adcCurrent() - shown.adcZero());
+        ui->spinBoxIntervalCalib->setValue(shown.calibInterval());
+    }
+    // Sensor climate and the service value: layout p1 only.
+    if (shown.floats()) {
+        ui->doubleSpinBoxChan_Temp_Chan->setValue(shown.sensorTemperature());
+        ui->doubleSpinBoxChan_Humidity_Chan->setValue(shown.sensorHumidity());
+        ui->doubleSpinBoxChan_Temp_Calib->setValue(shown.calibTemperature());
+        ui->doubleSpinBoxChan_2->setValue(shown.calibServiceValue(conversion_factor));
     }
     updating = false;
 }
@@ -180,11 +169,7 @@ void Calibration_Channel::on_spinBoxIntervalCalib_valueChanged(int value)
 {
     if (updating)
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].calib_interval = quint16(value);
-    else if (cmd.protocol_version == 1)
-        cmd.p1.channel[channel].calib_interval = quint16(value);
+    ChannelSettings(Command::instance(), channel).setCalibInterval(value);
 }
 
 bool Calibration_Channel::isTicked() const { return ui->checkBox->isChecked(); }

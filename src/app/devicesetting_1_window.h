@@ -9,7 +9,7 @@
 // floats in the base unit; the boxes show the displayed unit.
 #pragma once
 
-#include "embedded_page.h"
+#include "channel_page.h"
 
 namespace Ui {
 class DeviceSetting_1_Window;
@@ -17,7 +17,7 @@ class DeviceSetting_1_Window;
 class QCheckBox;
 class QDoubleSpinBox;
 
-class DeviceSetting_1_Window : public EmbeddedPage
+class DeviceSetting_1_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -46,20 +46,8 @@ private slots:
     void on_ParamSensgroupBox_clicked(bool checked);
 
 private:
-    bool layoutKnown() const;
-    // Threshold 1..3 entered in the displayed unit.
-    void storeThreshold(int number, QDoubleSpinBox *box, double value);
-    // A 16-bit count field (layout p0) or float field (layout p1) entered in
-    // the displayed unit.
-    void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value);
     void storeDirection(int number, QCheckBox *box, int state);
-    // Shows `value` in `box` without writing it back.
-    void showValue(QDoubleSpinBox *box, double value);
 
     Ui::DeviceSetting_1_Window *ui;
-    quint16 channel;
-    double conversion_factor = 1.0; // base unit -> displayed unit
-    double raw_factor = 1.0;        // layout p0: register count -> displayed unit
     quint16 unit_base = 0;          // UnitMeasure index of the first unit offered
-    bool updating = false;          // set while the page redraws
 };

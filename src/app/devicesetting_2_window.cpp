@@ -1,17 +1,14 @@
 #include "devicesetting_2_window.h"
 #include "ui_devicesetting_2_window.h"
 
-#include "channel_bits.h"
-#include "channel_value_edits.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "shown_range.h"
 #include "value_tables.h"
 
+#include <QScopedValueRollback>
 
-using namespace ChannelBits;
 
-using ChannelValueEdits::divisor;
 
 namespace {
 
@@ -26,7 +23,7 @@ void setDecimals(QDoubleSpinBox *box, int decimals)
 } // namespace
 
 DeviceSetting_2_Window::DeviceSetting_2_Window(QWidget *parent, unsigned short channel)
-    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_2_Window), channel(channel)
+    : ChannelPage(parent, channel), ui(new Ui::DeviceSetting_2_Window)
 {
     ui->setupUi(this);
     full_refresh = 1;
@@ -54,40 +51,19 @@ DeviceSetting_2_Window::~DeviceSetting_2_Window()
     delete ui;
 }
 
-bool DeviceSetting_2_Window::layoutKnown() const
-{
-    const qint16 version = Command::instance().protocol_version;
-    return (version == 0 || version == 1) && channel <= 9;
-}
-
 void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
 {
-    if (channel > 9)
+    if (!showChannel(channel))
         return;
-    this->channel = channel;
-    Command &cmd = Command::instance();
-    const bool p0 = cmd.protocol_version == 0;
-    const bool p1 = cmd.protocol_version == 1;
-    const bool restore = updating;
-    updating = true;
+    const ChannelSettings &s = settings;
+    const QScopedValueRollback<bool> redraw(updating, true);
 
-    quint16 fmt = 0;
-    double maximum = 0;
-    QDoubleSpinBox *const coefficients[] = {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff};
-    if (p0) {
-        fmt = cmd.p0.channel[channel].display_format;
-        maximum = 65535.0 / divisor(cmd.p0.channel[channel].discreteness_display);
-        for (QDoubleSpinBox *box : coefficients)
-            setDecimals(box, 2);
-    } else if (p1) {
-        fmt = cmd.p1.channel[channel].display_format;
-        maximum = 99999.0 / divisor(cmd.p1.channel[channel].discreteness_display);
-        for (QDoubleSpinBox *box : coefficients)
-            setDecimals(box, 5);
+    const double maximum = s.shownMaximum(99999.0);
+    // Layout p0 keeps the coefficients in hundredths.
+    if (s.valid()) {
+        for (QDoubleSpinBox *box : {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff})
+            setDecimals(box, s.floats() ? 5 : 2);
     }
-    conversion_factor = cmd.UpdateConversionFactor(channel);
-    if (p0)
-        raw_factor = conversion_factor / divisor(cmd.p0.channel[channel].discreteness_base);
     UpdatecomboBoxUnitMeas(channel);
 
     // Which rows the sensor class needs: the %LEL coefficient for a
@@ -96,8 +72,9 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
     QWidget *const displayRows[] = {ui->label_17, ui->comboBoxDiscreteness, ui->label_18, ui->comboBoxUnitMeas};
     QWidget *const weightRow[] = {ui->label_38, ui->doubleSpinBoxMolecularWeight};
     QWidget *const lelRow[] = {ui->label_39, ui->doubleSpinBoxLELCoeff};
-    const bool lel = fmt & (ClassOptical | ClassCatalytic);
-    const bool oxygen = !lel && (fmt & ClassOxygen);
+    using Class = ChannelSettings::SensorClass;
+    const bool lel = s.hasClass(Class::Optical) || s.hasClass(Class::Catalytic);
+    const bool oxygen = !lel && s.hasClass(Class::Oxygen);
     // Rows change only when they must: hiding the box being typed in would
     // take the focus from it and rewrite its text.
     const auto show = [](QWidget *w, bool on) {
@@ -111,67 +88,40 @@ void DeviceSetting_2_Window::UpdateParam(unsigned short channel)
     for (QWidget *w : lelRow)
         show(w, lel);
 
-    const int decimals = decimalsShown(fmt);
-    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
+    const int decimals = s.decimalsShown();
+    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[s.unitShown()]);
     for (QDoubleSpinBox *box : {ui->doubleSpinBoxLim_4, ui->doubleSpinBoxHist_1}) {
         box->setDecimals(decimals);
         ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
     ui->comboBoxDiscreteness->setCurrentIndex(decimals);
-    ui->comboBoxDiscreteness_2->setCurrentIndex(decimalsBase(fmt));
+    ui->comboBoxDiscreteness_2->setCurrentIndex(s.decimalsBase());
 
-    if (p0 || p1) {
+    if (s.valid()) {
         ui->ParamSensgroupBox->setTitle(channelGasFormula(channel) + QStringLiteral(" ") + tr("Параметры"));
-    }
-    if (p0) {
-        const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
-        ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
-        ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
-        ShownRange::show(ui->doubleSpinBoxLim_4, ch.alarm_threshold_4 * raw_factor);
-        ShownRange::show(ui->doubleSpinBoxHist_1, ch.hysteresis * raw_factor);
-        ShownRange::show(ui->spinBoxIntervalBump, cmd.p0.device.bump_interval);
-        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
+        ui->ParamSensgroupBox->setChecked(s.channelOn());
+        ui->lineEditSensorName->setText(s.sensorName());
+        ui->lineEditMolecularForm->setText(s.gasFormula());
+        ShownRange::show(ui->doubleSpinBoxLim_4, s.value(ChannelSettings::Value::Threshold4));
+        ShownRange::show(ui->doubleSpinBoxHist_1, s.value(ChannelSettings::Value::Hysteresis));
+        ShownRange::show(ui->spinBoxIntervalBump, s.bumpInterval());
+        ShownRange::show(ui->spinBoxIntervalCalib, s.calibInterval());
         if (full_refresh) {
-            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
-            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
-        }
-    } else if (p1) {
-        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
-        ui->lineEditSensorName->setText(ChannelValueEdits::fieldText(ch.sensor_name));
-        ui->lineEditMolecularForm->setText(ChannelValueEdits::fieldText(ch.gas_formula));
-        ShownRange::show(ui->doubleSpinBoxLim_4, double(ch.alarm_threshold_4) * conversion_factor);
-        ShownRange::show(ui->doubleSpinBoxHist_1, double(ch.hysteresis) * conversion_factor);
-        ShownRange::show(ui->spinBoxIntervalBump, cmd.p1.device.bump_interval);
-        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
-        if (full_refresh) {
-            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
-            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
+            ShownRange::show(ui->doubleSpinBoxMolecularWeight, s.molecularWeight());
+            ShownRange::show(ui->doubleSpinBoxLELCoeff, s.lelCoefficient());
         }
     }
-    updating = restore;
 }
 
 void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
 {
-    const Command &cmd = Command::instance();
-    quint16 fmt = 0;
-    quint16 config = 0;
-    if (channel <= 9 && cmd.protocol_version == 0) {
-        fmt = cmd.p0.channel[channel].display_format;
-        config = cmd.p0.channel[channel].sensor_config;
-    } else if (channel <= 9 && cmd.protocol_version == 1) {
-        fmt = cmd.p1.channel[channel].display_format;
-        config = cmd.p1.channel[channel].sensor_config;
-    }
-    const ChannelValueEdits::UnitRange shownUnits = ChannelValueEdits::displayedUnits(fmt, config);
-    const ChannelValueEdits::UnitRange baseUnits = ChannelValueEdits::mainUnits(fmt);
+    const ChannelSettings shown(Command::instance(), channel);
+    const ChannelSettings::UnitRange shownUnits = shown.displayedUnits();
+    const ChannelSettings::UnitRange baseUnits = shown.mainUnits();
 
-    const bool restore = updating;
-    updating = true;
-    const auto fill = [](QComboBox *box, ChannelValueEdits::UnitRange units, int current) {
+    const QScopedValueRollback<bool> redraw(updating, true);
+    const auto fill = [](QComboBox *box, ChannelSettings::UnitRange units, int current) {
         box->clear();
         for (int i = units.first; i <= units.last; ++i)
             box->addItem(QLatin1String(UnitMeasure[i]));
@@ -180,29 +130,22 @@ void DeviceSetting_2_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
     };
     display_unit_base = quint16(shownUnits.first);
     main_unit_base = quint16(baseUnits.first);
-    fill(ui->comboBoxUnitMeas, shownUnits, unitShown(fmt));
-    fill(ui->comboBoxUnitMeas_2, baseUnits, unitBase(fmt));
-    updating = restore;
+    fill(ui->comboBoxUnitMeas, shownUnits, shown.unitShown());
+    fill(ui->comboBoxUnitMeas_2, baseUnits, shown.unitBase());
 }
 
 void DeviceSetting_2_Window::on_lineEditMolecularForm_textEdited(const QString &text)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        ChannelValueEdits::setFieldText(cmd.p0.channel[channel].gas_formula, text);
-    else
-        ChannelValueEdits::setFieldText(cmd.p1.channel[channel].gas_formula, text);
+    if (!updating && layoutKnown())
+        settings.setGasFormula(text);
 }
 
-void DeviceSetting_2_Window::storeCoefficient(float &fieldP0, float &fieldP1, QDoubleSpinBox *box, double value)
+void DeviceSetting_2_Window::storeCoefficient(void (ChannelSettings::*store)(double), QDoubleSpinBox *box,
+                                              double value)
 {
     if (updating || !layoutKnown())
         return;
-    value = ShownRange::entered(box, value);
-    const qint16 layout = Command::instance().protocol_version;
-    (layout == 0 ? fieldP0 : fieldP1) = ChannelValueEdits::unitCoefficient(layout, value);
+    (settings.*store)(ShownRange::entered(box, value));
     // Redraw what the new coefficient changes, without rewriting the box
     // being typed in.
     full_refresh = 0;
@@ -212,63 +155,29 @@ void DeviceSetting_2_Window::storeCoefficient(float &fieldP0, float &fieldP1, QD
 
 void DeviceSetting_2_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCoefficient(cmd.p0.channel[channel].molecular_weight, cmd.p1.channel[channel].molecular_weight,
-                     ui->doubleSpinBoxMolecularWeight, value);
+    storeCoefficient(&ChannelSettings::setMolecularWeight, ui->doubleSpinBoxMolecularWeight, value);
 }
 
 void DeviceSetting_2_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCoefficient(cmd.p0.channel[channel].lel_coefficient, cmd.p1.channel[channel].lel_coefficient,
-                     ui->doubleSpinBoxLELCoeff, value);
-}
-
-void DeviceSetting_2_Window::showValue(QDoubleSpinBox *box, double value)
-{
-    const bool restore = updating;
-    updating = true;
-    box->setValue(value);
-    updating = restore;
-}
-
-void DeviceSetting_2_Window::storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(box, value);
-    const auto stored = ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor);
-    if (stored.clamped)
-        showValue(box, stored.shows);
+    storeCoefficient(&ChannelSettings::setLelCoefficient, ui->doubleSpinBoxLELCoeff, value);
 }
 
 void DeviceSetting_2_Window::on_doubleSpinBoxLim_4_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].alarm_threshold_4, cmd.p1.channel[channel].alarm_threshold_4,
-               ui->doubleSpinBoxLim_4, value);
+    storeValue(ChannelSettings::Value::Threshold4, ui->doubleSpinBoxLim_4, value);
 }
 
 void DeviceSetting_2_Window::on_doubleSpinBoxHist_1_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].hysteresis, cmd.p1.channel[channel].hysteresis, ui->doubleSpinBoxHist_1,
-               value);
+    storeValue(ChannelSettings::Value::Hysteresis, ui->doubleSpinBoxHist_1, value);
 }
 
 void DeviceSetting_2_Window::on_comboBoxDiscreteness_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    ChannelValueEdits::storeDisplayDecimals(channel, index);
+    settings.setDisplayDecimals(index);
     UpdateParam(channel);
 }
 
@@ -276,24 +185,24 @@ void DeviceSetting_2_Window::on_comboBoxUnitMeas_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    ChannelValueEdits::storeDisplayUnit(channel, index + display_unit_base);
+    settings.setDisplayUnit(index + display_unit_base);
     UpdateParam(channel);
 }
 
 void DeviceSetting_2_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
+        settings.setBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
 }
 
 void DeviceSetting_2_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeCalibInterval(channel, ShownRange::entered(ui->spinBoxIntervalCalib, value));
+        settings.setCalibInterval(ShownRange::entered(ui->spinBoxIntervalCalib, value));
 }
 
 void DeviceSetting_2_Window::on_ParamSensgroupBox_clicked(bool checked)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeChannelPage(channel, checked);
+        settings.setChannelOn(checked);
 }

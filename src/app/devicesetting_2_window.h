@@ -7,14 +7,14 @@
 // reach the detector when the parameters are saved from the main window.
 #pragma once
 
-#include "embedded_page.h"
+#include "channel_page.h"
 
 namespace Ui {
 class DeviceSetting_2_Window;
 }
 class QDoubleSpinBox;
 
-class DeviceSetting_2_Window : public EmbeddedPage
+class DeviceSetting_2_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -39,19 +39,11 @@ private slots:
     void on_ParamSensgroupBox_clicked(bool checked);
 
 private:
-    bool layoutKnown() const;
-    // A 16-bit count (layout p0) or float (layout p1) entered in the displayed unit.
-    void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value);
     // The mg/m3 or %LEL coefficient, then a redraw that leaves both coefficient boxes alone.
-    void storeCoefficient(float &fieldP0, float &fieldP1, QDoubleSpinBox *box, double value);
-    void showValue(QDoubleSpinBox *box, double value);
+    void storeCoefficient(void (ChannelSettings::*store)(double), QDoubleSpinBox *box, double value);
 
     Ui::DeviceSetting_2_Window *ui;
-    quint16 channel;
-    double conversion_factor = 1.0; // base unit -> displayed unit
-    double raw_factor = 1.0;        // layout p0: register count -> displayed unit
     quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
     quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
     int full_refresh = 1;           // 0 while a coefficient box is being typed in
-    bool updating = false;          // set while the page redraws
 };

@@ -2,11 +2,12 @@
 #include "ui_devicesetting_4_window.h"
 
 #include "channel_bits.h"
-#include "channel_value_edits.h"
 #include "command.h"
 #include "page_commands.h"
 #include "shown_range.h"
 #include "value_tables.h"
+
+#include <QScopedValueRollback>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,34 +17,8 @@
 #include <iterator>
 
 using namespace ChannelBits;
-using ChannelValueEdits::shown;
-using ChannelValueEdits::toBaseValue;
-using ChannelValueEdits::fieldText;
-using ChannelValueEdits::setFieldText;
-
-using ChannelValueEdits::divisor;
 
 namespace {
-
-// A whole number for an integer field of `lo`..`hi`: held to the field
-// instead of wrapping; *clamped tells whether it had to be held.
-long clampTo(double value, double lo, double hi, bool *clamped)
-{
-    *clamped = false;
-    if (std::isnan(value)) {
-        *clamped = true;
-        return 0;
-    }
-    if (value < lo) {
-        *clamped = true;
-        return long(lo);
-    }
-    if (value > hi) {
-        *clamped = true;
-        return long(hi);
-    }
-    return long(value);
-}
 
 // Configuration types the type selector offers: the text, the class bit of
 // display_format and the variant bit of sensor_config (-1: none).
@@ -206,7 +181,7 @@ void selectIndex(QComboBox *box, long index)
 } // namespace
 
 DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
-    : EmbeddedPage(parent), ui(new Ui::DeviceSetting_4_Window)
+    : ChannelPage(parent, 0), ui(new Ui::DeviceSetting_4_Window)
 {
     updating = false;
     full_refresh = true;
@@ -288,74 +263,22 @@ DeviceSetting_4_Window::~DeviceSetting_4_Window()
     delete ui;
 }
 
-bool DeviceSetting_4_Window::layoutKnown() const
-{
-    const qint16 version = Command::instance().protocol_version;
-    return (version == 0 || version == 1) && channel <= 9;
-}
-
-quint16 &DeviceSetting_4_Window::displayFormat()
-{
-    Command &cmd = Command::instance();
-    return cmd.protocol_version == 0 ? cmd.p0.channel[channel].display_format
-                                     : cmd.p1.channel[channel].display_format;
-}
-
-quint16 &DeviceSetting_4_Window::sensorConfig()
-{
-    Command &cmd = Command::instance();
-    return cmd.protocol_version == 0 ? cmd.p0.channel[channel].sensor_config
-                                     : cmd.p1.channel[channel].sensor_config;
-}
-
-bool DeviceSetting_4_Window::flag(quint32 bit) const
-{
-    const Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        return cmd.p0.channel[channel].channel_flags & bit;
-    return cmd.p1.channel[channel].channel_flags & bit;
-}
-
-void DeviceSetting_4_Window::setFlag(quint32 bit, bool on)
-{
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        quint16 &flags = cmd.p0.channel[channel].channel_flags;
-        flags = on ? quint16(flags | bit) : quint16(flags & ~bit);
-    } else if (cmd.protocol_version == 1) {
-        quint32 &flags = cmd.p1.channel[channel].channel_flags;
-        flags = on ? (flags | bit) : (flags & ~bit);
-    }
-}
-
-void DeviceSetting_4_Window::markCircuitChanged()
-{
-    setFlag(FlagCircuitChanged, false);
-}
-
 // ---------------------------------------------------------------------------
 // Refresh
 // ---------------------------------------------------------------------------
 
 void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
 {
-    if (channel > 9)
+    if (!showChannel(channel))
         return;
-    this->channel = channel;
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     Command &cmd = Command::instance();
-    conversion_factor = cmd.UpdateConversionFactor(channel);
-    const bool p0 = cmd.protocol_version == 0;
-    const bool p1 = cmd.protocol_version == 1;
+    const bool p0 = settings.valid() && !settings.floats();
+    const bool p1 = settings.floats();
 
-    quint16 fmt = 0;
-    quint8 variant = 0;
+    const quint16 fmt = settings.displayFormat();
+    const quint8 variant = settings.variant();
     if (p0) {
-        const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        fmt = ch.display_format;
-        variant = quint8(ch.sensor_config & VariantMask);
-        raw_factor = conversion_factor / divisor(ch.discreteness_base);
         ui->checkBoxReceiptLimit->hide();
         if (ui->doubleSpinBoxMolecularWeight->decimals() != 2) {
             for (QDoubleSpinBox *box : {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff}) {
@@ -374,9 +297,6 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
         ui->label_TimeWarm->hide();
         ui->spinBoxTimeWarm->hide();
     } else if (p1) {
-        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        fmt = ch.display_format;
-        variant = quint8(ch.sensor_config & VariantMask);
         ui->checkBoxReceiptLimit->show();
         if (ui->doubleSpinBoxMolecularWeight->decimals() != 4) {
             for (QDoubleSpinBox *box : {ui->doubleSpinBoxMolecularWeight, ui->doubleSpinBoxLELCoeff}) {
@@ -451,43 +371,29 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
         showLimits();
         showTables();
     }
-    updating = restore;
 }
 
 void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
 {
-    const Command &cmd = Command::instance();
-    quint16 fmt = 0;
-    quint16 config = 0;
-    quint32 flags = 0;
-    if (channel <= 9 && cmd.protocol_version == 0) {
-        fmt = cmd.p0.channel[channel].display_format;
-        config = cmd.p0.channel[channel].sensor_config;
-    } else if (channel <= 9 && cmd.protocol_version == 1) {
-        fmt = cmd.p1.channel[channel].display_format;
-        config = cmd.p1.channel[channel].sensor_config;
-        flags = cmd.p1.channel[channel].channel_flags;
-    }
-    const int t = unitBase(fmt);
-    const ChannelValueEdits::UnitRange shownUnits = ChannelValueEdits::displayedUnits(fmt, config);
-    const ChannelValueEdits::UnitRange baseUnits = ChannelValueEdits::mainUnits(fmt);
+    const ChannelSettings shownChannel(Command::instance(), channel);
+    const int t = shownChannel.unitBase();
+    const ChannelSettings::UnitRange shownUnits = shownChannel.displayedUnits();
+    const ChannelSettings::UnitRange baseUnits = shownChannel.mainUnits();
     const int first = shownUnits.first, last = shownUnits.last;
     const int mainFirst = baseUnits.first, mainLast = baseUnits.last;
 
-    const bool restore = updating;
-    updating = true;
+    const QScopedValueRollback<bool> redraw(updating, true);
     ui->comboBoxUnitMeas->clear();
     display_unit_base = quint16(first);
     for (int i = first; i <= last; ++i)
         ui->comboBoxUnitMeas->addItem(QLatin1String(UnitMeasure[i]));
-    selectIndex(ui->comboBoxUnitMeas, unitShown(fmt) - display_unit_base);
+    selectIndex(ui->comboBoxUnitMeas, shownChannel.unitShown() - display_unit_base);
     ui->comboBoxUnitMeas_2->clear();
     main_unit_base = quint16(mainFirst);
     for (int i = mainFirst; i <= mainLast; ++i)
         ui->comboBoxUnitMeas_2->addItem(QLatin1String(UnitMeasure[i]));
     selectIndex(ui->comboBoxUnitMeas_2, t - main_unit_base);
-    ui->comboBoxUnitMeas_Calib->setCurrentIndex((flags & FlagCalibUnitVol) ? 1 : 0);
-    updating = restore;
+    ui->comboBoxUnitMeas_Calib->setCurrentIndex(shownChannel.calibUnitVol() ? 1 : 0);
 }
 
 void DeviceSetting_4_Window::fillConfigTypes(quint16 fmt, quint8 variant)
@@ -620,187 +526,128 @@ void DeviceSetting_4_Window::applyCircuit(quint16 fmt, quint8 variant)
 
 void DeviceSetting_4_Window::showValues()
 {
-    Command &cmd = Command::instance();
-    const bool p0 = cmd.protocol_version == 0;
-    const quint16 fmt = displayFormat();
-    const quint16 shownDivisor = p0 ? cmd.p0.channel[channel].discreteness_display
-                                    : cmd.p1.channel[channel].discreteness_display;
-    const double maximum = (p0 ? 65535.0 : 99999.9) / divisor(shownDivisor);
-    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
+    using Circuit = ChannelSettings::Circuit;
+    const ChannelSettings &s = settings;
+    const double maximum = s.shownMaximum(99999.9);
+    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[s.unitShown()]);
     for (QDoubleSpinBox *box : {ui->doubleSpinBoxSensorProtection, ui->doubleSpinBoxConcCalibrGasCalc}) {
-        box->setDecimals(decimalsShown(fmt));
+        box->setDecimals(s.decimalsShown());
         ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
     }
-    ui->comboBoxDiscreteness->setCurrentIndex(decimalsShown(fmt));
-    ui->comboBoxDiscreteness_2->setCurrentIndex(decimalsBase(fmt));
-    bool protection = false;
-    if (p0) {
-        const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        ui->lineEditSensorName->setText(fieldText(ch.sensor_name));
-        ui->lineEditMolecularForm->setText(fieldText(ch.gas_formula));
-        ShownRange::show(ui->doubleSpinBoxNumFormulaGas, ch.formula_gas_number);
-        if (full_refresh) {
-            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
-            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
-        }
-        selectIndex(ui->comboBoxRload, ch.rload_index);
-        selectIndex(ui->comboBoxRgain, ch.rgain_index);
-        selectIndex(ui->comboBoxRF, ch.rf_index);
-        selectIndex(ui->comboBoxPGA, ch.pga_index);
-        ui->spinBoxZeroADC->setValue(ch.sensor_param_1);
-        ui->spinBoxSpanADC->setValue(ch.sensor_param_2);
-        ShownRange::show(ui->spinBoxPidPeriod, ch.sensor_param_2);
-        ShownRange::show(ui->spinBoxPidWarm, ch.sensor_param_1 & 0xFF);
-        ShownRange::show(ui->spinBoxPidRead, ch.sensor_param_1 >> 8);
-        protection = ch.rload_index & ProtectionOnP0;
-        const int count = ((ch.rload_index & RloadIndexMaskP0) << 8) | ch.rgain_index;
-        ShownRange::show(ui->doubleSpinBoxSensorProtection, count * raw_factor);
-        ui->doubleSpinBoxADC_Zero->setValue(ch.adc_zero);
-        ui->doubleSpinBoxADC_Calib_Value->setValue(ch.adc_calib_value);
-        ShownRange::show(ui->doubleSpinBoxConcCalibrGasCalc, ch.calib_concentration_measured * raw_factor);
-        ShownRange::show(ui->doubleSpinBoxPrescaler_Calib, ch.calib_coefficient);
-        ui->checkBox->setChecked(ch.channel_page == qint16(channel));
-    } else {
-        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        ui->lineEditSensorName->setText(fieldText(ch.sensor_name));
-        ui->lineEditMolecularForm->setText(fieldText(ch.gas_formula));
-        ShownRange::show(ui->doubleSpinBoxNumFormulaGas, ch.formula_gas_number);
-        if (full_refresh) {
-            ShownRange::show(ui->doubleSpinBoxMolecularWeight, ch.molecular_weight);
-            ShownRange::show(ui->doubleSpinBoxLELCoeff, ch.lel_coefficient);
-            ShownRange::show(ui->doubleSpinBoxCoef_Belead_Calib, ch.sensor_param_2 / 10000.0);
-        }
-        selectIndex(ui->comboBoxRgain, ch.rgain_index);
-        selectIndex(ui->comboBoxPGA, ch.pga_index);
-        ui->spinBoxZeroADC->setValue(ch.sensor_param_1);
-        ui->spinBoxSpanADC->setValue(ch.sensor_param_2);
-        ShownRange::show(ui->spinBoxPidPeriod, ch.sensor_param_2);
-        ShownRange::show(ui->spinBoxPidWarm, ch.sensor_param_1 & 0xFF);
-        ShownRange::show(ui->spinBoxPidRead, ch.sensor_param_1 >> 8);
-        protection = ch.channel_flags & FlagProtection;
-        ShownRange::show(ui->doubleSpinBoxSensorProtection, double(ch.sensor_protection_threshold) * conversion_factor);
-        selectIndex(ui->comboBoxUARTBT, ch.sensor_param_1);
-        ui->doubleSpinBoxADC_Zero->setValue(ch.adc_zero);
-        ui->doubleSpinBoxADC_Calib_Value->setValue(ch.adc_calib_value);
-        ShownRange::show(ui->doubleSpinBoxConcCalibrGasCalc, double(ch.calib_concentration_measured) * conversion_factor);
-        ShownRange::show(ui->doubleSpinBoxPrescaler_Calib, ch.calib_coefficient);
-        ui->checkBox->setChecked(ch.channel_page == qint16(channel));
+    ui->comboBoxDiscreteness->setCurrentIndex(s.decimalsShown());
+    ui->comboBoxDiscreteness_2->setCurrentIndex(s.decimalsBase());
+    ui->lineEditSensorName->setText(s.sensorName());
+    ui->lineEditMolecularForm->setText(s.gasFormula());
+    ShownRange::show(ui->doubleSpinBoxNumFormulaGas, s.formulaGasNumber());
+    if (full_refresh) {
+        ShownRange::show(ui->doubleSpinBoxMolecularWeight, s.molecularWeight());
+        ShownRange::show(ui->doubleSpinBoxLELCoeff, s.lelCoefficient());
+        if (s.floats())
+            ShownRange::show(ui->doubleSpinBoxCoef_Belead_Calib, s.beleadCoefficient());
     }
+    // The load and feedback resistor lists show on layout p0 only.
+    if (!s.floats())
+        selectIndex(ui->comboBoxRload, s.circuit(Circuit::Rload));
+    selectIndex(ui->comboBoxRgain, s.circuit(Circuit::Rgain));
+    if (!s.floats())
+        selectIndex(ui->comboBoxRF, s.circuit(Circuit::Rf));
+    selectIndex(ui->comboBoxPGA, s.circuit(Circuit::Pga));
+    ui->spinBoxZeroADC->setValue(s.circuit(Circuit::ZeroAdc));
+    ui->spinBoxSpanADC->setValue(s.circuit(Circuit::SpanAdc));
+    ShownRange::show(ui->spinBoxPidPeriod, s.circuit(Circuit::PidPeriod));
+    ShownRange::show(ui->spinBoxPidWarm, s.circuit(Circuit::PidWarm));
+    ShownRange::show(ui->spinBoxPidRead, s.circuit(Circuit::PidRead));
+    const bool protection = s.protectionOn();
+    ShownRange::show(ui->doubleSpinBoxSensorProtection, s.value(ChannelSettings::Value::ProtectionThreshold));
+    if (s.floats())
+        selectIndex(ui->comboBoxUARTBT, s.circuit(Circuit::UartBaud));
+    ui->doubleSpinBoxADC_Zero->setValue(s.adcZero());
+    ui->doubleSpinBoxADC_Calib_Value->setValue(s.adcCalibValue());
+    ShownRange::show(ui->doubleSpinBoxConcCalibrGasCalc, s.value(ChannelSettings::Value::CalibMeasured));
+    ShownRange::show(ui->doubleSpinBoxPrescaler_Calib, s.calibCoefficient());
+    ui->checkBox->setChecked(s.channelOn());
     ui->checkBox->setText(ui->checkBox->isChecked() ? tr("Вкл. канал") : tr("Выкл. канал"));
     ui->checkBoxSensorProtection->setChecked(protection);
     on_checkBoxSensorProtection_stateChanged(protection ? Qt::Checked : Qt::Unchecked);
 }
 
+QString DeviceSetting_4_Window::directionText(int number, bool rising)
+{
+    // Checked means the alarm acts on a rising value.
+    static const char *const up[] = {QT_TR_NOOP("П1. Возр."), QT_TR_NOOP("П2. Возр."), QT_TR_NOOP("П3. Возр.")};
+    static const char *const down[] = {QT_TR_NOOP("П1. Убыв."), QT_TR_NOOP("П2. Убыв."), QT_TR_NOOP("П3. Убыв.")};
+    return rising ? tr(up[number - 1]) : tr(down[number - 1]);
+}
+
 void DeviceSetting_4_Window::showLimits()
 {
-    Command &cmd = Command::instance();
-    const bool p0 = cmd.protocol_version == 0;
-    const quint16 fmt = displayFormat();
-    const quint16 shownDivisor = p0 ? cmd.p0.channel[channel].discreteness_display
-                                    : cmd.p1.channel[channel].discreteness_display;
-    const double maximum = (p0 ? 65535.0 : 99999.9) / divisor(shownDivisor);
-    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitShown(fmt)]);
+    using Value = ChannelSettings::Value;
+    const ChannelSettings &s = settings;
+    const double maximum = s.shownMaximum(99999.9);
+    const QString suffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[s.unitShown()]);
+    QDoubleSpinBox *const thresholds[] = {ui->doubleSpinBoxLim_1, ui->doubleSpinBoxLim_2, ui->doubleSpinBoxLim_3};
+    QCheckBox *const directions[] = {ui->checkBoxLim1IncDec, ui->checkBoxLim2IncDec, ui->checkBoxLim3IncDec};
+    const std::pair<QDoubleSpinBox *, Value> limits[] = {
+        {ui->doubleSpinBoxLim_4, Value::Threshold4},     {ui->doubleSpinBoxHist_1, Value::Hysteresis},
+        {ui->doubleSpinBoxDeadZone, Value::DeadZone},    {ui->doubleSpinBoxDeadZone_2, Value::DeadZone2},
+        {ui->doubleSpinBoxLimitTWA, Value::TwaLimit},    {ui->doubleSpinBoxLimitSTEL, Value::StelLimit}};
 
-    ui->checkBoxRangeCalibLim->setChecked(flag(FlagRangeCalibLimit));
-    ui->checkBoxAutoCalibZero->setChecked(flag(FlagAutoZero));
-    for (QDoubleSpinBox *box : {ui->doubleSpinBoxLim_1, ui->doubleSpinBoxLim_2, ui->doubleSpinBoxLim_3,
-                                ui->doubleSpinBoxLim_4, ui->doubleSpinBoxHist_1, ui->doubleSpinBoxDeadZone,
-                                ui->doubleSpinBoxDeadZone_2, ui->doubleSpinBoxLimitTWA, ui->doubleSpinBoxLimitSTEL}) {
-        box->setDecimals(decimalsShown(fmt));
+    ui->checkBoxRangeCalibLim->setChecked(s.rangeCalibLimitOn());
+    ui->checkBoxAutoCalibZero->setChecked(s.autoZero());
+    const auto format = [&](QDoubleSpinBox *box) {
+        box->setDecimals(s.decimalsShown());
         ShownRange::setEntryRange(box, 0, maximum);
         box->setSuffix(suffix);
-    }
-    if (p0) {
-        const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        const double f = raw_factor;
-        ui->checkBoxLim1IncDec->setChecked(!(ch.alarm_threshold_1 & ThresholdFallingP0));
-        ui->checkBoxLim2IncDec->setChecked(!(ch.alarm_threshold_2 & ThresholdFallingP0));
-        ui->checkBoxLim3IncDec->setChecked(!(ch.alarm_threshold_3 & ThresholdFallingP0));
-        ShownRange::show(ui->doubleSpinBoxLim_1, (ch.alarm_threshold_1 & ThresholdCountP0) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_2, (ch.alarm_threshold_2 & ThresholdCountP0) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_3, (ch.alarm_threshold_3 & ThresholdCountP0) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_4, ch.alarm_threshold_4 * f);
-        ShownRange::show(ui->doubleSpinBoxHist_1, ch.hysteresis * f);
-        ShownRange::show(ui->doubleSpinBoxDeadZone, ch.dead_zone * f);
-        ShownRange::show(ui->doubleSpinBoxDeadZone_2, ch.dead_zone_2 * f);
-        ShownRange::show(ui->doubleSpinBoxLimitTWA, ch.twa_limit * f);
-        ShownRange::show(ui->doubleSpinBoxLimitSTEL, ch.stel_limit * f);
-        ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
-        ShownRange::show(ui->spinBoxIntervalBump, cmd.p0.device.bump_interval);
-        int formula = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (ch.display_format & (1u << (FormulaP0Shift + i))) {
-                formula = i + 1;
-                break;
-            }
-        }
-        selectIndex(ui->comboBoxConfigFormula, formula);
-        selectIndex(ui->comboBoxConfigChan_Pos, (ch.sensor_config & PositionP0Mask) >> PositionP0Shift);
-        ShownRange::show(ui->doubleSpinBoxRangeCalibLim, ch.range_calib_limit);
-    } else {
-        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-        const double f = conversion_factor;
-        ui->checkBoxLim1IncDec->setChecked(!(ch.channel_flags & FlagFallingThreshold1));
-        ui->checkBoxLim2IncDec->setChecked(!(ch.channel_flags & (FlagFallingThreshold1 << 1)));
-        ui->checkBoxLim3IncDec->setChecked(!(ch.channel_flags & (FlagFallingThreshold1 << 2)));
-        ui->checkBoxReceiptLimit->setChecked(ch.channel_flags & FlagReceipt);
-        ShownRange::show(ui->doubleSpinBoxLim_1, double(ch.alarm_threshold_1) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_2, double(ch.alarm_threshold_2) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_3, double(ch.alarm_threshold_3) * f);
-        ShownRange::show(ui->doubleSpinBoxLim_4, double(ch.alarm_threshold_4) * f);
-        ShownRange::show(ui->doubleSpinBoxHist_1, double(ch.hysteresis) * f);
-        ShownRange::show(ui->doubleSpinBoxDeadZone, double(ch.dead_zone) * f);
-        ShownRange::show(ui->doubleSpinBoxDeadZone_2, double(ch.dead_zone_2) * f);
-        ShownRange::show(ui->doubleSpinBoxLimitTWA, double(ch.twa_limit) * f);
-        ShownRange::show(ui->doubleSpinBoxLimitSTEL, double(ch.stel_limit) * f);
-        ui->spinBoxIntervalStel->setValue(int(ch.stel_interval * cmd.device_time_unit_s));
-        ShownRange::show(ui->spinBoxIntervalCalib, ch.calib_interval);
-        ShownRange::show(ui->spinBoxIntervalBump, cmd.p1.device.bump_interval);
-        selectIndex(ui->comboBoxConfigFormula, ch.formula >= 1 && ch.formula <= 4 ? ch.formula : 0);
-        selectIndex(ui->comboBoxConfigChan_Pos, ch.sensor_position);
-        ShownRange::show(ui->doubleSpinBoxRangeCalibLim, ch.range_calib_limit);
-        ui->spinBoxTimeWarm->setValue(ch.warmup_time);
-        ShownRange::show(ui->spinBoxFilMiddleCount, ch.filter_average_count);
+    };
+    for (QDoubleSpinBox *box : thresholds)
+        format(box);
+    for (const auto &limit : limits)
+        format(limit.first);
+    for (int n = 1; n <= 3; ++n)
+        directions[n - 1]->setChecked(s.rising(n));
+    if (s.floats())
+        ui->checkBoxReceiptLimit->setChecked(s.receipt());
+    for (int n = 1; n <= 3; ++n)
+        ShownRange::show(thresholds[n - 1], s.threshold(n));
+    for (const auto &limit : limits)
+        ShownRange::show(limit.first, s.value(limit.second));
+    ui->spinBoxIntervalStel->setValue(s.stelIntervalShown());
+    ShownRange::show(ui->spinBoxIntervalCalib, s.calibInterval());
+    ShownRange::show(ui->spinBoxIntervalBump, s.bumpInterval());
+    selectIndex(ui->comboBoxConfigFormula, s.formula());
+    selectIndex(ui->comboBoxConfigChan_Pos, s.position());
+    ShownRange::show(ui->doubleSpinBoxRangeCalibLim, s.rangeCalibLimit());
+    if (s.floats()) {
+        ui->spinBoxTimeWarm->setValue(s.warmupTime());
+        ShownRange::show(ui->spinBoxFilMiddleCount, s.filterAverageCount());
     }
     const bool limitOn = ui->checkBoxRangeCalibLim->isChecked();
     ui->doubleSpinBoxRangeCalibLim->setEnabled(limitOn);
     ui->checkBoxRangeCalibLim->setText(limitOn ? tr("Вкл.") : tr("Выкл."));
     ui->checkBoxAutoCalibZero->setText(ui->checkBoxAutoCalibZero->isChecked() ? tr("Вкл.") : tr("Выкл."));
-    ui->checkBoxLim1IncDec->setText(ui->checkBoxLim1IncDec->isChecked() ? tr("П1. Возр.") : tr("П1. Убыв."));
-    ui->checkBoxLim2IncDec->setText(ui->checkBoxLim2IncDec->isChecked() ? tr("П2. Возр.") : tr("П2. Убыв."));
-    ui->checkBoxLim3IncDec->setText(ui->checkBoxLim3IncDec->isChecked() ? tr("П3. Возр.") : tr("П3. Убыв."));
+    for (int n = 1; n <= 3; ++n)
+        directions[n - 1]->setText(directionText(n, directions[n - 1]->isChecked()));
 }
 
 void DeviceSetting_4_Window::showTables()
 {
+    using Table = ChannelSettings::Table;
     Command &cmd = Command::instance();
-    const quint16 fmt = displayFormat();
-    const bool p0 = cmd.protocol_version == 0;
-    const double base = divisor(p0 ? cmd.p0.channel[channel].discreteness_base
-                                   : cmd.p1.channel[channel].discreteness_base);
-    const QString mainSuffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[unitBase(fmt)]);
+    const ChannelSettings &s = settings;
+    const bool p0 = !s.floats();
+    const QString mainSuffix = QStringLiteral(" ") + QLatin1String(UnitMeasure[s.unitBase()]);
     tablesChannel = channel;
     tablesLayout = cmd.protocol_version;
     for (int row = 0; row < 10; ++row) {
         QDoubleSpinBox *conc = spinBoxSpan[row];
-        conc->setDecimals(decimalsBase(fmt));
-        ShownRange::setEntryRange(conc, 0, 65535.0 / base);
+        conc->setDecimals(s.decimalsBase());
+        ShownRange::setEntryRange(conc, 0, 65535.0 / s.baseScale());
         conc->setSuffix(mainSuffix);
-        if (p0) {
-            const ChannelRecordP0 &ch = cmd.p0.channel[channel];
-            ShownRange::show(spinBoxTemp[row], ch.temp_table_temp[row] / 100.0);
-            ShownRange::show(spinBoxTemp[10 + row], ch.temp_table_coef[row]);
-            ShownRange::show(conc, ch.span_table_conc[row] / base);
-            ShownRange::show(spinBoxSpan[10 + row], ch.span_table_coef[row] / 1000.0);
-        } else {
-            const ChannelRecordP1 &ch = cmd.p1.channel[channel];
-            ShownRange::show(spinBoxTemp[row], ch.temp_table_temp[row] / 100.0);
-            ShownRange::show(spinBoxTemp[10 + row], ch.temp_table_coef[row]);
-            ShownRange::show(conc, ch.span_table_conc[row] / base);
-            ShownRange::show(spinBoxSpan[10 + row], ch.span_table_coef[row]);
-        }
+        ShownRange::show(spinBoxTemp[row], s.tableCell(Table::Temperature, row, 0));
+        ShownRange::show(spinBoxTemp[10 + row], s.tableCell(Table::Temperature, row, 1));
+        ShownRange::show(conc, s.tableCell(Table::Span, row, 0));
+        ShownRange::show(spinBoxSpan[10 + row], s.tableCell(Table::Span, row, 1));
     }
     // The span and temperature cells now hold the image: only what the
     // technician enters from here on goes back into it.
@@ -808,20 +655,18 @@ void DeviceSetting_4_Window::showTables()
         edited = false;
     const quint16 code = cmd.device_code;
     if (!p0) {
-        const ChannelRecordP1 &ch = cmd.p1.channel[channel];
         for (int row = 0; row < 10; ++row) {
             QDoubleSpinBox *value = spinBoxTemp_Zero[10 + row];
-            value->setDecimals(decimalsBase(fmt));
-            ShownRange::setEntryRange(value, -32000.0 / base, 32000.0 / base);
+            value->setDecimals(s.decimalsBase());
+            ShownRange::setEntryRange(value, -32000.0 / s.baseScale(), 32000.0 / s.baseScale());
             value->setSuffix(mainSuffix);
-            ShownRange::show(spinBoxTemp_Zero[row], ch.zero_table_temp[row] / 100.0);
-            ShownRange::show(value, qint16(ch.zero_table_value[row]) / base);
+            ShownRange::show(spinBoxTemp_Zero[row], s.tableCell(Table::Zero, row, 0));
+            ShownRange::show(value, s.tableCell(Table::Zero, row, 1));
         }
     } else if (code == 420 || code == 421) {
-        const ZeroTableP0 &zero = cmd.p0.zero_table[channel];
         for (int row = 0; row < 10; ++row) {
-            ShownRange::show(spinBoxTemp_Zero[row], zero.zero_table_temp[row] / 100.0);
-            ShownRange::show(spinBoxTemp_Zero[10 + row], qint16(zero.zero_table_value[row]) / base);
+            ShownRange::show(spinBoxTemp_Zero[row], s.tableCell(Table::Zero, row, 0));
+            ShownRange::show(spinBoxTemp_Zero[10 + row], s.tableCell(Table::Zero, row, 1));
         }
     } else {
         return; // the cells keep what they held; UpdateConfig leaves the table alone
@@ -841,11 +686,8 @@ void DeviceSetting_4_Window::on_comboBoxConfigChan_activated(int index)
     if (updating || !layoutKnown() || index < 0 || index >= configItems.size())
         return;
     const ConfigItem item = configItems.at(index);
-    markCircuitChanged();
-    quint16 &fmt = displayFormat();
-    fmt = quint16((fmt & ~ClassMask) | item.classBits);
-    quint16 &config = sensorConfig();
-    config = quint16((config & ~VariantMask) | item.variant);
+    settings.markCircuitChanged();
+    settings.setSensorType(item.classBits, item.variant);
     // A new type starts with the first units offered, displayed decimals
     // code 1 and base decimals code 2.
     UpdatecomboBoxUnitMeas(channel);
@@ -862,47 +704,25 @@ void DeviceSetting_4_Window::on_checkBox_stateChanged(int state)
     // A redraw shows a channel_page that is neither the channel nor the
     // off code as unchecked; only the technician's click stores a value.
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeChannelPage(channel, state != 0);
+        settings.setChannelOn(state != 0);
 }
 
 void DeviceSetting_4_Window::on_lineEditSensorName_textEdited(const QString &text)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        setFieldText(cmd.p0.channel[channel].sensor_name, text);
-    else
-        setFieldText(cmd.p1.channel[channel].sensor_name, text);
+    if (!updating && layoutKnown())
+        settings.setSensorName(text);
 }
 
 void DeviceSetting_4_Window::on_lineEditMolecularForm_textEdited(const QString &text)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        setFieldText(cmd.p0.channel[channel].gas_formula, text);
-    else
-        setFieldText(cmd.p1.channel[channel].gas_formula, text);
+    if (!updating && layoutKnown())
+        settings.setGasFormula(text);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxNumFormulaGas_valueChanged(double value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->doubleSpinBoxNumFormulaGas, value);
-    Command &cmd = Command::instance();
-    const quint16 number = quint16(std::nearbyint(value)); // the box holds 0..10000
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].formula_gas_number = number;
-    else
-        cmd.p1.channel[channel].formula_gas_number = number;
-}
-
-void DeviceSetting_4_Window::storeFixedPoint(float &field, double value)
-{
-    field = ChannelValueEdits::unitCoefficient(Command::instance().protocol_version, value);
+    if (!updating && layoutKnown())
+        settings.setFormulaGasNumber(ShownRange::entered(ui->doubleSpinBoxNumFormulaGas, value));
 }
 
 void DeviceSetting_4_Window::partialRefresh()
@@ -918,11 +738,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxMolecularWeight_valueChanged(double
 {
     if (updating || !layoutKnown())
         return;
-    value = ShownRange::entered(ui->doubleSpinBoxMolecularWeight, value);
-    Command &cmd = Command::instance();
-    storeFixedPoint(cmd.protocol_version == 0 ? cmd.p0.channel[channel].molecular_weight
-                                              : cmd.p1.channel[channel].molecular_weight,
-                    value);
+    settings.setMolecularWeight(ShownRange::entered(ui->doubleSpinBoxMolecularWeight, value));
     partialRefresh();
 }
 
@@ -930,11 +746,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxLELCoeff_valueChanged(double value)
 {
     if (updating || !layoutKnown())
         return;
-    value = ShownRange::entered(ui->doubleSpinBoxLELCoeff, value);
-    Command &cmd = Command::instance();
-    storeFixedPoint(cmd.protocol_version == 0 ? cmd.p0.channel[channel].lel_coefficient
-                                              : cmd.p1.channel[channel].lel_coefficient,
-                    value);
+    settings.setLelCoefficient(ShownRange::entered(ui->doubleSpinBoxLELCoeff, value));
     partialRefresh();
 }
 
@@ -942,12 +754,7 @@ void DeviceSetting_4_Window::on_doubleSpinBoxCoef_Belead_Calib_valueChanged(doub
 {
     if (updating || !layoutKnown())
         return;
-    value = ShownRange::entered(ui->doubleSpinBoxCoef_Belead_Calib, value);
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 1) {
-        bool clamped = false;
-        cmd.p1.channel[channel].sensor_param_2 = quint16(clampTo(std::nearbyint(value * 10000.0), 0, 65535, &clamped));
-    }
+    settings.setBeleadCoefficient(ShownRange::entered(ui->doubleSpinBoxCoef_Belead_Calib, value));
     partialRefresh();
 }
 
@@ -955,7 +762,7 @@ void DeviceSetting_4_Window::on_comboBoxUnitMeas_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    ChannelValueEdits::storeDisplayUnit(channel, index + display_unit_base);
+    settings.setDisplayUnit(index + display_unit_base);
     UpdateParam(channel);
 }
 
@@ -963,7 +770,7 @@ void DeviceSetting_4_Window::on_comboBoxDiscreteness_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    ChannelValueEdits::storeDisplayDecimals(channel, index);
+    settings.setDisplayDecimals(index);
     UpdateParam(channel);
 }
 
@@ -971,8 +778,7 @@ void DeviceSetting_4_Window::on_comboBoxUnitMeas_2_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    quint16 &fmt = displayFormat();
-    fmt = quint16((fmt & ~UnitBaseMask) | (((index + main_unit_base) & 3) << 2));
+    settings.setBaseUnit(index + main_unit_base);
     UpdateParam(channel);
 }
 
@@ -980,14 +786,7 @@ void DeviceSetting_4_Window::on_comboBoxDiscreteness_2_activated(int index)
 {
     if (updating || !layoutKnown() || index < 0)
         return;
-    Command &cmd = Command::instance();
-    quint16 &fmt = displayFormat();
-    fmt = quint16((fmt & ~DecimalsBaseMask) | ((index & 3) << 6));
-    const quint16 scale = calculating_the_discreteness(fmt, 1);
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].discreteness_base = scale;
-    else
-        cmd.p1.channel[channel].discreteness_base = scale;
+    settings.setBaseDecimals(index);
     UpdateParam(channel);
 }
 
@@ -995,158 +794,86 @@ void DeviceSetting_4_Window::on_comboBoxDiscreteness_2_activated(int index)
 // Measuring circuit
 // ---------------------------------------------------------------------------
 
+void DeviceSetting_4_Window::storeCircuit(ChannelSettings::Circuit which, QSpinBox *box, int value)
+{
+    // A list offers no entry (-1) while it is empty; a spin box may hold more
+    // than its field takes.
+    if (updating || !layoutKnown() || (!box && value < 0))
+        return;
+    if (box)
+        value = ShownRange::entered(box, value);
+    settings.setCircuit(which, value);
+}
+
 void DeviceSetting_4_Window::on_comboBoxRload_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    markCircuitChanged();
-    if (cmd.protocol_version == 0) {
-        quint8 &field = cmd.p0.channel[channel].rload_index;
-        field = quint8((field & ~RloadIndexMaskP0) | (index & RloadIndexMaskP0));
-    }
+    storeCircuit(ChannelSettings::Circuit::Rload, nullptr, index);
 }
 
 void DeviceSetting_4_Window::on_comboBoxRgain_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    markCircuitChanged();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].rgain_index = quint8(index);
-    else
-        cmd.p1.channel[channel].rgain_index = quint16(index);
+    storeCircuit(ChannelSettings::Circuit::Rgain, nullptr, index);
 }
 
 void DeviceSetting_4_Window::on_comboBoxRF_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    markCircuitChanged();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].rf_index = quint8(index);
+    storeCircuit(ChannelSettings::Circuit::Rf, nullptr, index);
 }
 
 void DeviceSetting_4_Window::on_comboBoxPGA_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    markCircuitChanged();
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].pga_index = quint8(index);
-    else
-        cmd.p1.channel[channel].pga_index = quint16(index);
+    storeCircuit(ChannelSettings::Circuit::Pga, nullptr, index);
 }
 
-namespace {
-quint16 &sensorParam(Command &cmd, int channel, int which)
+void DeviceSetting_4_Window::on_comboBoxUARTBT_activated(int index)
 {
-    if (cmd.protocol_version == 0)
-        return which == 1 ? cmd.p0.channel[channel].sensor_param_1 : cmd.p0.channel[channel].sensor_param_2;
-    return which == 1 ? cmd.p1.channel[channel].sensor_param_1 : cmd.p1.channel[channel].sensor_param_2;
+    storeCircuit(ChannelSettings::Circuit::UartBaud, nullptr, index);
 }
-} // namespace
 
 void DeviceSetting_4_Window::on_spinBoxZeroADC_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    markCircuitChanged();
-    sensorParam(Command::instance(), channel, 1) = quint16(value);
+    if (!updating && layoutKnown())
+        settings.setCircuit(ChannelSettings::Circuit::ZeroAdc, value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxSpanADC_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    markCircuitChanged();
-    sensorParam(Command::instance(), channel, 2) = quint16(value);
+    if (!updating && layoutKnown())
+        settings.setCircuit(ChannelSettings::Circuit::SpanAdc, value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxPidPeriod_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->spinBoxPidPeriod, value);
-    markCircuitChanged();
-    sensorParam(Command::instance(), channel, 2) = quint16(value);
+    storeCircuit(ChannelSettings::Circuit::PidPeriod, ui->spinBoxPidPeriod, value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxPidWarm_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->spinBoxPidWarm, value);
-    markCircuitChanged();
-    quint16 &field = sensorParam(Command::instance(), channel, 1);
-    field = quint16((field & 0xFF00) | (value & 0xFF));
+    storeCircuit(ChannelSettings::Circuit::PidWarm, ui->spinBoxPidWarm, value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxPidRead_valueChanged(int value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->spinBoxPidRead, value);
-    markCircuitChanged();
-    quint16 &field = sensorParam(Command::instance(), channel, 1);
-    field = quint16((field & 0x00FF) | ((value & 0xFF) << 8));
+    storeCircuit(ChannelSettings::Circuit::PidRead, ui->spinBoxPidRead, value);
 }
 
 void DeviceSetting_4_Window::on_checkBoxSensorProtection_stateChanged(int state)
 {
     ui->doubleSpinBoxSensorProtection->setEnabled(state != 0);
     ui->checkBoxSensorProtection->setText(state ? tr("Вкл.") : tr("Выкл."));
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        quint8 &field = cmd.p0.channel[channel].rload_index;
-        field = state ? quint8(field | ProtectionOnP0) : quint8(field & ~ProtectionOnP0);
-    } else {
-        setFlag(FlagProtection, state != 0);
-    }
+    if (!updating && layoutKnown())
+        settings.setProtectionOn(state != 0);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxSensorProtection_valueChanged(double value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->doubleSpinBoxSensorProtection, value);
-    Command &cmd = Command::instance();
-    bool clamped = false;
-    if (cmd.protocol_version == 0) {
-        // 15-bit count: high 7 bits beside the switch, low 8 bits in rgain_index.
-        ChannelRecordP0 &ch = cmd.p0.channel[channel];
-        const long count = clampTo(std::nearbyint(value / raw_factor), 0, ThresholdCountP0, &clamped);
-        ch.rload_index = quint8((ch.rload_index & ProtectionOnP0) | ((count >> 8) & RloadIndexMaskP0));
-        ch.rgain_index = quint8(count & 0xFF);
-        if (clamped)
-            showValue(ui->doubleSpinBoxSensorProtection, count * raw_factor);
-    } else {
-        float &field = cmd.p1.channel[channel].sensor_protection_threshold;
-        field = toBaseValue(value, conversion_factor, &clamped);
-        if (clamped)
-            showValue(ui->doubleSpinBoxSensorProtection, shown(field * conversion_factor));
-    }
-}
-
-void DeviceSetting_4_Window::on_comboBoxUARTBT_activated(int index)
-{
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    markCircuitChanged();
-    if (cmd.protocol_version == 1)
-        cmd.p1.channel[channel].sensor_param_1 = quint16(index);
+    storeValue(ChannelSettings::Value::ProtectionThreshold, ui->doubleSpinBoxSensorProtection, value);
 }
 
 void DeviceSetting_4_Window::on_comboBoxUnitMeas_Calib_activated(int index)
 {
-    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
-        setFlag(FlagCalibUnitVol, index != 0);
+    if (!updating && channel <= 9)
+        settings.setCalibUnitVol(index != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -1155,33 +882,19 @@ void DeviceSetting_4_Window::on_comboBoxUnitMeas_Calib_activated(int index)
 
 void DeviceSetting_4_Window::on_doubleSpinBoxADC_Zero_valueChanged(double value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    quint16 &field = cmd.protocol_version == 0 ? cmd.p0.channel[channel].adc_zero : cmd.p1.channel[channel].adc_zero;
-    bool clamped = false;
-    field = quint16(clampTo(std::trunc(ShownRange::entered(ui->doubleSpinBoxADC_Zero, value)), 0, 65535, &clamped));
+    if (!updating && layoutKnown())
+        settings.setAdcZero(ShownRange::entered(ui->doubleSpinBoxADC_Zero, value));
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxADC_Calib_Value_valueChanged(double value)
 {
-    if (updating || !layoutKnown())
-        return;
-    Command &cmd = Command::instance();
-    quint16 &field = cmd.protocol_version == 0 ? cmd.p0.channel[channel].adc_calib_value
-                                               : cmd.p1.channel[channel].adc_calib_value;
-    bool clamped = false;
-    field = quint16(clampTo(std::trunc(ShownRange::entered(ui->doubleSpinBoxADC_Calib_Value, value)), 0, 65535,
-                            &clamped));
+    if (!updating && layoutKnown())
+        settings.setAdcCalibValue(ShownRange::entered(ui->doubleSpinBoxADC_Calib_Value, value));
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxConcCalibrGasCalc_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].calib_gas_concentration, cmd.p1.channel[channel].calib_gas_concentration,
-               ui->doubleSpinBoxConcCalibrGasCalc, value);
+    storeValue(ChannelSettings::Value::CalibGas, ui->doubleSpinBoxConcCalibrGasCalc, value);
 }
 
 void DeviceSetting_4_Window::on_pushButton_clicked()
@@ -1198,36 +911,6 @@ void DeviceSetting_4_Window::on_pushButton_clicked()
 // ---------------------------------------------------------------------------
 // Thresholds and options
 // ---------------------------------------------------------------------------
-
-void DeviceSetting_4_Window::showValue(QDoubleSpinBox *box, double value)
-{
-    const bool restore = updating;
-    updating = true;
-    box->setValue(value);
-    updating = restore;
-}
-
-void DeviceSetting_4_Window::storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value,
-                                        double maxCount)
-{
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(box, value);
-    const auto stored =
-        ChannelValueEdits::storeCount(countP0, valueP1, value, raw_factor, conversion_factor, maxCount);
-    if (stored.clamped)
-        showValue(box, stored.shows);
-}
-
-void DeviceSetting_4_Window::storeThreshold(int number, QDoubleSpinBox *box, double value)
-{
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(box, value);
-    const auto stored = ChannelValueEdits::storeThreshold(channel, number, value, raw_factor, conversion_factor);
-    if (stored.clamped)
-        showValue(box, stored.shows);
-}
 
 void DeviceSetting_4_Window::on_doubleSpinBoxLim_1_valueChanged(double value)
 {
@@ -1246,22 +929,14 @@ void DeviceSetting_4_Window::on_doubleSpinBoxLim_3_valueChanged(double value)
 
 void DeviceSetting_4_Window::on_doubleSpinBoxLim_4_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].alarm_threshold_4, cmd.p1.channel[channel].alarm_threshold_4,
-               ui->doubleSpinBoxLim_4, value);
+    storeValue(ChannelSettings::Value::Threshold4, ui->doubleSpinBoxLim_4, value);
 }
 
 void DeviceSetting_4_Window::storeDirection(int number, QCheckBox *box, int state)
 {
-    // Checked means the alarm acts on a rising value.
-    static const char *const rising[] = {QT_TR_NOOP("П1. Возр."), QT_TR_NOOP("П2. Возр."), QT_TR_NOOP("П3. Возр.")};
-    static const char *const falling[] = {QT_TR_NOOP("П1. Убыв."), QT_TR_NOOP("П2. Убыв."), QT_TR_NOOP("П3. Убыв.")};
-    box->setText(state ? tr(rising[number - 1]) : tr(falling[number - 1]));
-    if (updating || !layoutKnown())
-        return;
-    ChannelValueEdits::storeDirection(channel, number, state != 0);
+    box->setText(directionText(number, state != 0));
+    if (!updating && layoutKnown())
+        settings.setRising(number, state != 0);
 }
 
 void DeviceSetting_4_Window::on_checkBoxLim1IncDec_stateChanged(int state)
@@ -1281,99 +956,60 @@ void DeviceSetting_4_Window::on_checkBoxLim3IncDec_stateChanged(int state)
 
 void DeviceSetting_4_Window::on_doubleSpinBoxHist_1_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].hysteresis, cmd.p1.channel[channel].hysteresis, ui->doubleSpinBoxHist_1, value);
+    storeValue(ChannelSettings::Value::Hysteresis, ui->doubleSpinBoxHist_1, value);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxDeadZone_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].dead_zone, cmd.p1.channel[channel].dead_zone, ui->doubleSpinBoxDeadZone, value);
+    storeValue(ChannelSettings::Value::DeadZone, ui->doubleSpinBoxDeadZone, value);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxDeadZone_2_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].dead_zone_2, cmd.p1.channel[channel].dead_zone_2, ui->doubleSpinBoxDeadZone_2,
-               value);
+    storeValue(ChannelSettings::Value::DeadZone2, ui->doubleSpinBoxDeadZone_2, value);
 }
 
 void DeviceSetting_4_Window::on_checkBoxReceiptLimit_stateChanged(int state)
 {
-    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
-        setFlag(FlagReceipt, state != 0);
+    if (!updating && channel <= 9)
+        settings.setReceipt(state != 0);
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalBump_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
+        settings.setBumpInterval(ShownRange::entered(ui->spinBoxIntervalBump, value));
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalCalib_valueChanged(int value)
 {
     if (!updating && layoutKnown())
-        ChannelValueEdits::storeCalibInterval(channel, ShownRange::entered(ui->spinBoxIntervalCalib, value));
+        settings.setCalibInterval(ShownRange::entered(ui->spinBoxIntervalCalib, value));
 }
 
 void DeviceSetting_4_Window::on_comboBoxConfigFormula_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 1) {
-        cmd.p1.channel[channel].formula = quint8(index);
-        return;
-    }
-    // Layout p0: one bit per formula 1..3; it has no code for a fourth.
-    quint16 &fmt = cmd.p0.channel[channel].display_format;
-    fmt = quint16(fmt & ~FormulaP0Mask);
-    if (index >= 1 && index <= 3)
-        fmt = quint16(fmt | (1u << (FormulaP0Shift + index - 1)));
+    if (!updating && layoutKnown() && index >= 0)
+        settings.setFormula(index);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxLimitTWA_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].twa_limit, cmd.p1.channel[channel].twa_limit, ui->doubleSpinBoxLimitTWA, value);
+    storeValue(ChannelSettings::Value::TwaLimit, ui->doubleSpinBoxLimitTWA, value);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxLimitSTEL_valueChanged(double value)
 {
-    if (channel > 9)
-        return;
-    Command &cmd = Command::instance();
-    storeCount(cmd.p0.channel[channel].stel_limit, cmd.p1.channel[channel].stel_limit, ui->doubleSpinBoxLimitSTEL,
-               value);
+    storeValue(ChannelSettings::Value::StelLimit, ui->doubleSpinBoxLimitSTEL, value);
 }
 
 void DeviceSetting_4_Window::on_spinBoxIntervalStel_valueChanged(int value)
 {
     if (updating || !layoutKnown())
         return;
-    value = ShownRange::entered(ui->spinBoxIntervalStel, value);
-    Command &cmd = Command::instance();
-    // Minutes entered, device time units stored (truncated).
-    const double unit = cmd.device_time_unit_s > 0 && std::isfinite(cmd.device_time_unit_s) ? cmd.device_time_unit_s : 1.0;
-    bool clamped = false;
-    const long units = clampTo(std::trunc(value / unit), 0, 65535, &clamped);
-    quint16 &field = cmd.protocol_version == 0 ? cmd.p0.channel[channel].stel_interval
-                                               : cmd.p1.channel[channel].stel_interval;
-    field = quint16(units);
-    if (clamped) {
-        const bool restore = updating;
-        updating = true;
-        ui->spinBoxIntervalStel->setValue(int(field * cmd.device_time_unit_s));
-        updating = restore;
-    }
+    const auto stored = settings.setStelInterval(ShownRange::entered(ui->spinBoxIntervalStel, value));
+    if (stored.clamped)
+        showQuietly(ui->spinBoxIntervalStel, int(stored.shows));
 }
 
 void DeviceSetting_4_Window::on_checkBoxRangeCalibLim_stateChanged(int state)
@@ -1381,60 +1017,41 @@ void DeviceSetting_4_Window::on_checkBoxRangeCalibLim_stateChanged(int state)
     ui->doubleSpinBoxRangeCalibLim->setEnabled(state != 0);
     ui->checkBoxRangeCalibLim->setText(state ? tr("Вкл.") : tr("Выкл."));
     // A redraw shows the switch as it is stored and stores nothing.
-    if (updating || !layoutKnown())
-        return;
-    markCircuitChanged();
-    setFlag(FlagRangeCalibLimit, state != 0);
+    if (!updating && layoutKnown())
+        settings.setRangeCalibLimitOn(state != 0);
 }
 
 void DeviceSetting_4_Window::on_doubleSpinBoxRangeCalibLim_valueChanged(double value)
 {
-    if (updating || !layoutKnown())
-        return;
-    value = ShownRange::entered(ui->doubleSpinBoxRangeCalibLim, value);
-    Command &cmd = Command::instance();
-    const quint16 percent = quint16(std::nearbyint(value)); // the box holds 0..100
-    if (cmd.protocol_version == 0)
-        cmd.p0.channel[channel].range_calib_limit = percent;
-    else
-        cmd.p1.channel[channel].range_calib_limit = percent;
+    if (!updating && layoutKnown())
+        settings.setRangeCalibLimit(ShownRange::entered(ui->doubleSpinBoxRangeCalibLim, value));
 }
 
 void DeviceSetting_4_Window::on_checkBoxAutoCalibZero_stateChanged(int state)
 {
     ui->checkBoxAutoCalibZero->setText(state ? tr("Вкл.") : tr("Выкл."));
     // A redraw shows the switch as it is stored and stores nothing.
-    if (updating || !layoutKnown())
-        return;
-    markCircuitChanged();
-    setFlag(FlagAutoZero, state != 0);
+    if (!updating && layoutKnown())
+        settings.setAutoZero(state != 0);
 }
 
 // Layout p1 only; layout p0 hides both rows.
 void DeviceSetting_4_Window::on_spinBoxTimeWarm_valueChanged(int value)
 {
-    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
-        Command::instance().p1.channel[channel].warmup_time = quint16(ShownRange::entered(ui->spinBoxTimeWarm, value));
+    if (!updating && channel <= 9)
+        settings.setWarmupTime(ShownRange::entered(ui->spinBoxTimeWarm, value));
 }
 
 void DeviceSetting_4_Window::on_spinBoxFilMiddleCount_valueChanged(int value)
 {
-    if (!updating && channel <= 9 && Command::instance().protocol_version == 1)
-        Command::instance().p1.channel[channel].filter_average_count =
-            quint16(ShownRange::entered(ui->spinBoxFilMiddleCount, value));
+    if (!updating && channel <= 9)
+        settings.setFilterAverageCount(ShownRange::entered(ui->spinBoxFilMiddleCount, value));
 }
 
 void DeviceSetting_4_Window::on_comboBoxConfigChan_Pos_activated(int index)
 {
-    if (updating || !layoutKnown() || index < 0)
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0) {
-        quint16 &config = cmd.p0.channel[channel].sensor_config;
-        config = quint16((config & ~PositionP0Mask) | ((index << PositionP0Shift) & PositionP0Mask));
-    } else {
-        cmd.p1.channel[channel].sensor_position = quint8(index);
-    }
+    if (!updating && layoutKnown() && index >= 0)
+        settings.setPosition(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -1448,64 +1065,22 @@ void DeviceSetting_4_Window::storeCell(QTableWidget *table, int row, int column)
     // A cell the technician has not touched since the redraw holds the
     // image's value, perhaps rounded to the cell's decimals: it stays as the
     // image has it.
-    const int index = column * 10 + row;
-    const bool edited = table == ui->myTableTemp ? tableEdited[index]
-        : table == ui->myTableSpan               ? tableEdited[TableCells + index]
-                                                 : zeroTableEdited[index];
+    const int cell = column * 10 + row;
+    using Table = ChannelSettings::Table;
+    const Table which = table == ui->myTableTemp ? Table::Temperature
+        : table == ui->myTableSpan               ? Table::Span
+                                                 : Table::Zero;
+    const bool edited = which == Table::Temperature ? tableEdited[cell]
+        : which == Table::Span                      ? tableEdited[TableCells + cell]
+                                                    : zeroTableEdited[cell];
     if (!edited)
         return;
-    Command &cmd = Command::instance();
-    const bool p0 = cmd.protocol_version == 0;
-    const float base = float(divisor(p0 ? cmd.p0.channel[channel].discreteness_base
-                                        : cmd.p1.channel[channel].discreteness_base));
-    const int cell = column * 10 + row;
-    bool clamped = false;
-    // The products are formed in single precision before truncation; a value
-    // the field cannot hold is held at its limit and the cell shows it.
-    if (table == ui->myTableTemp) {
-        QDoubleSpinBox *box = spinBoxTemp[cell];
-        const float v = float(box->value());
-        if (column == 0) {
-            const long t = clampTo(std::trunc(v * 100.0f), -32768, 32767, &clamped);
-            (p0 ? cmd.p0.channel[channel].temp_table_temp : cmd.p1.channel[channel].temp_table_temp)[row] = qint16(t);
-            if (clamped)
-                showValue(box, t / 100.0);
-        } else {
-            (p0 ? cmd.p0.channel[channel].temp_table_coef : cmd.p1.channel[channel].temp_table_coef)[row] = v;
-        }
-    } else if (table == ui->myTableSpan) {
-        QDoubleSpinBox *box = spinBoxSpan[cell];
-        const float v = float(box->value());
-        if (column == 0) {
-            const long c = clampTo(std::trunc(v * base), 0, 65535, &clamped);
-            (p0 ? cmd.p0.channel[channel].span_table_conc : cmd.p1.channel[channel].span_table_conc)[row] = quint16(c);
-            if (clamped)
-                showValue(box, c / double(base));
-        } else if (p0) {
-            const long c = clampTo(std::trunc(v * 1000.0f), 0, 65535, &clamped);
-            cmd.p0.channel[channel].span_table_coef[row] = quint16(c);
-            if (clamped)
-                showValue(box, c / 1000.0);
-        } else {
-            cmd.p1.channel[channel].span_table_coef[row] = v;
-        }
-    } else if (table == ui->myTableTemp_Zero) {
-        QDoubleSpinBox *box = spinBoxTemp_Zero[cell];
-        const float v = float(box->value());
-        qint16 *temps = p0 ? cmd.p0.zero_table[channel].zero_table_temp : cmd.p1.channel[channel].zero_table_temp;
-        quint16 *values = p0 ? cmd.p0.zero_table[channel].zero_table_value : cmd.p1.channel[channel].zero_table_value;
-        if (column == 0) {
-            const long t = clampTo(std::trunc(v * 100.0f), -32768, 32767, &clamped);
-            temps[row] = qint16(t);
-            if (clamped)
-                showValue(box, t / 100.0);
-        } else {
-            const long c = clampTo(std::trunc(v * base), -32768, 32767, &clamped);
-            values[row] = quint16(qint16(c));
-            if (clamped)
-                showValue(box, c / double(base));
-        }
-    }
+    QDoubleSpinBox *box = which == Table::Temperature ? spinBoxTemp[cell]
+        : which == Table::Span                        ? spinBoxSpan[cell]
+                                                      : spinBoxTemp_Zero[cell];
+    // A value the field cannot hold is held at its limit and the cell shows it.
+    const auto stored = settings.setTableCell(which, row, column, box->value());
+    showStored(box, stored);
 }
 
 void DeviceSetting_4_Window::on_myTableTemp_cellChanged(int row, int column)
@@ -1527,7 +1102,8 @@ void DeviceSetting_4_Window::UpdateConfig(unsigned short channel)
 {
     if (channel > 9)
         return;
-    this->channel = channel;
+    if (channel != this->channel)
+        showChannel(channel);
     const qint16 layout = Command::instance().protocol_version;
     // Only cells filled from this channel's record go back into it: cells
     // that were never refreshed would overwrite the detector's table.

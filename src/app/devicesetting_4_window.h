@@ -9,7 +9,7 @@
 // edits reach the image only through UpdateConfig.
 #pragma once
 
-#include "embedded_page.h"
+#include "channel_page.h"
 #include <QVector>
 
 namespace Ui {
@@ -18,9 +18,10 @@ class DeviceSetting_4_Window;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QTableWidget;
 
-class DeviceSetting_4_Window : public EmbeddedPage
+class DeviceSetting_4_Window : public ChannelPage
 {
     Q_OBJECT
 public:
@@ -97,37 +98,22 @@ private slots:
     void on_myTableTemp_Zero_cellChanged(int row, int column);
 
 private:
-    bool layoutKnown() const;
-    quint16 &displayFormat();
-    quint16 &sensorConfig();
-    // Clears the "circuit changed" flag of the channel.
-    void markCircuitChanged();
-    void setFlag(quint32 bit, bool on);
-    bool flag(quint32 bit) const;
-
     void fillConfigTypes(quint16 fmt, quint8 variant);
     void applyCircuit(quint16 fmt, quint8 variant);
     void fillFormulaAndPosition();
     void showValues();
     void showLimits();
     void showTables();
+    static QString directionText(int number, bool rising);
 
-    // Entered value in the displayed unit -> 16-bit count (p0) or base-unit
-    // float (p1); the box shows what was stored when the field could not hold it.
-    void storeCount(quint16 &countP0, float &valueP1, QDoubleSpinBox *box, double value, double maxCount = 65535);
-    void storeThreshold(int number, QDoubleSpinBox *box, double value);
     void storeDirection(int number, QCheckBox *box, int state);
-    void storeFixedPoint(float &field, double value); // molecular weight, LEL coefficient
+    // A measuring-circuit setting from a list (box null) or a spin box.
+    void storeCircuit(ChannelSettings::Circuit which, QSpinBox *box, int value);
     void partialRefresh();
-    void showValue(QDoubleSpinBox *box, double value);
     void storeCell(QTableWidget *table, int row, int column);
 
     Ui::DeviceSetting_4_Window *ui;
-    quint16 channel = 0;
-    bool updating = false;
     bool full_refresh = true;
-    double conversion_factor = 1.0; // base unit -> displayed unit
-    double raw_factor = 1.0;        // layout p0: register count -> displayed unit
     quint16 display_unit_base = 0;  // UnitMeasure index of the first displayed unit offered
     quint16 main_unit_base = 0;     // UnitMeasure index of the first base unit offered
     // What the configuration-type list offers: stored class and variant bits.

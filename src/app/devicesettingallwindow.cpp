@@ -1,7 +1,7 @@
 #include "devicesettingallwindow.h"
 #include "ui_devicesettingallwindow.h"
 
-#include "channel_value_edits.h"
+#include "channel_settings.h"
 #include "command.h"
 #include "config_file.h"
 #include "devicesetting_3_window.h"
@@ -82,14 +82,10 @@ void DeviceSettingAllWindow::UpdateParam()
 
     ui->comboBoxChannelNum->clear();
     for (int i = 0; i < channels; ++i) {
-        QString formula;
-        if (cmd.protocol_version == 0)
-            formula = ChannelValueEdits::fieldText(cmd.p0.channel[i].gas_formula);
-        else if (cmd.protocol_version == 1)
-            formula = ChannelValueEdits::fieldText(cmd.p1.channel[i].gas_formula);
-        else
+        const ChannelSettings shown(cmd, i);
+        if (!shown.valid())
             continue;
-        ui->comboBoxChannelNum->addItem(tr("Канал") + QStringLiteral(" %1-").arg(i + 1) + formula);
+        ui->comboBoxChannelNum->addItem(tr("Канал") + QStringLiteral(" %1-").arg(i + 1) + shown.gasFormula());
     }
     ui->comboBoxChannelNum->setCurrentIndex(cmd.current_channel);
 

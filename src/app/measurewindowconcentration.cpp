@@ -1,7 +1,6 @@
 #include "measurewindowconcentration.h"
 #include "ui_measurewindowconcentration.h"
 
-#include "channel_value_edits.h"
 #include "command.h"
 #include "live_trend.h"
 #include "trendchart.h"
