@@ -77,7 +77,14 @@ public:
         QElapsedTimer clock;
         clock.start();
         if (open()) {
-            execute();
+            {
+                // Everything said to this port makes one job: a line that
+                // hangs up and is opened again (another detector on the
+                // cradle, or the same one restarted) ends it, so that no
+                // file mixes two detectors and nothing reaches the new one.
+                Command::LinkJob job(cmd);
+                execute();
+            }
             DetectorSession::close(cmd);
         }
         r.elapsedMs = clock.elapsed();
@@ -150,7 +157,8 @@ private:
         board.setLabel(row, QStringLiteral("reading the parameters"));
         cmd.Read_Param_All();
         if (DetectorSession::check(cmd) == DetectorSession::Presence::Lost)
-            return failExchange(QStringLiteral("the detector stopped answering during the read"), cmd.last_result);
+            return failExchange(QStringLiteral("the detector stopped answering during the read"),
+                                quint16(cmd.last_result | (cmd.link_session_lost ? ResultSessionLost : 0)));
         archive::Fields f;
         if (archive::fieldsOf(cmd, f)) {
             r.serial = QString::number(f.serial_number);

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <termios.h>
@@ -38,6 +39,16 @@ void onInterrupt(int)
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
+}
+
+// Qt's own warnings (a port written after it closed on a cut line) are
+// noise to the operator: the job's result says what happened. IVRA_DEBUG
+// shows them.
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    static const bool debug = qEnvironmentVariableIsSet("IVRA_DEBUG");
+    if (debug || type == QtFatalMsg || (context.category && std::strcmp(context.category, "default") != 0))
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 const char *const kGeneralHelp =
@@ -234,6 +245,7 @@ QString pad(const QString &s, int width) { return s.leftJustified(width, QLatin1
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ivra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(IVRA_VERSION));
