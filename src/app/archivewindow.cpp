@@ -2,6 +2,7 @@
 #include "ui_archivewindow.h"
 
 #include "accounts.h"
+#include "archive_fields.h"
 #include "archive_records.h"
 #include "archivechartwindow.h"
 #include "command.h"
@@ -14,38 +15,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStatusBar>
-
-namespace {
-
-// The device-level fields this page shows, from the layout in use.
-struct ArchiveFields
-{
-    quint16 archive_enabled = 0;
-    quint8 interval_minutes = 0;
-    quint8 interval_seconds = 0;
-    quint32 archive_start_address = 0;
-    quint32 archive_current_address = 0;
-    quint32 serial_number = 0;
-    quint32 last_bump_time = 0;
-    quint32 production_date = 0;
-};
-
-template <typename Block>
-ArchiveFields fieldsOf(const Block &d)
-{
-    ArchiveFields f;
-    f.archive_enabled = d.archive_enabled;
-    f.interval_minutes = d.archive_interval[0];
-    f.interval_seconds = d.archive_interval[1];
-    f.archive_start_address = d.archive_start_address;
-    f.archive_current_address = d.archive_current_address;
-    f.serial_number = d.serial_number;
-    f.last_bump_time = d.last_bump_time;
-    f.production_date = d.production_date;
-    return f;
-}
-
-} // namespace
 
 ArchiveWindow::ArchiveWindow(QWidget *parent)
     : EmbeddedPage(parent),
@@ -112,7 +81,8 @@ void ArchiveWindow::UpdateParam()
 {
     Command &cmd = Command::instance();
     if (cmd.protocol_version == 0 || cmd.protocol_version == 1) {
-        const ArchiveFields f = cmd.protocol_version == 0 ? fieldsOf(cmd.p0.device) : fieldsOf(cmd.p1.device);
+        archive::Fields f;
+        archive::fieldsOf(cmd, f);
         ui->checkBoxArchive->setChecked(f.archive_enabled != 0);
         // Shown as the detector has them, also outside the boxes' ranges.
         ShownRange::show(ui->spinBoxBegginAddr, f.archive_start_address);

@@ -3,6 +3,7 @@
 
 #include "accounts.h"
 #include "command.h"
+#include "live_status.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
 #include "trendchart.h"
@@ -25,10 +26,6 @@ int channelsInUse(const Command &cmd) { return std::min<int>(cmd.channel_count, 
 
 bool knownLayout(const Command &cmd) { return cmd.protocol_version == 0 || cmd.protocol_version == 1; }
 
-// Models whose device status bits the page decodes: every detector of the
-// model table (not the bootloader, not an unknown code).
-bool decodesDeviceStatus(quint16 code) { return models::of(code).detector; }
-
 // The single-channel detectors, which report no battery charge.
 bool singleChannel(quint16 code) { return models::of(code).family == ModelFamily::M1; }
 
@@ -43,8 +40,6 @@ QDateTime fromDeviceTime(quint32 count, double unitSeconds)
 // layout p1 sensor type word); layout p0 knows MIPEX sensors only.
 const char *const DigitalSensorPrefix[] = {"MI", "CU", "DY", "BR", "BD"};
 const char *const DigitalSensorFamily[] = {"MIPEX", "CUBIC", "DYNAMENT", "BELEAD BLRM", "BELEAD BLDM"};
-// Production diagnostics, channel status bits 10..13.
-const char *const DiagnosticPrefix[] = {"ADC-", "POT-", "DAC-", "SHOCK-"};
 
 } // namespace
 
@@ -247,49 +242,17 @@ void MeasureWindow::UpdateParam()
 QStringList MeasureWindow::statusCodes() const
 {
     const Command &cmd = Command::instance();
-    const int channels = channelsInUse(cmd);
-    QStringList codes;
-    for (int k = 0; k < channels; ++k) {
-        if (!channelOn(k))
-            continue;
-        const quint16 status = channel_status[k];
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(status & (1u << bit)))
-                continue;
-            const char letter = bit < 6 ? 'A' : bit == 6 ? 'E' : 'W';
-            codes << QString::asprintf("%c%02X", letter, 16 * k + bit);
-        }
-        if (display_format[k] & 0x0800) {
-            // A digital sensor reports its own status word.
-            int family = -1;
-            if (cmd.protocol_version == 0) {
-                family = 0;
-            } else {
-                for (int bit = 0; bit < 5 && family < 0; ++bit)
-                    if (sensor_type[k] & (1u << bit))
-                        family = bit;
-            }
-            if (family >= 0)
-                codes << QString::asprintf("%s%01X_ST-%04X", DigitalSensorPrefix[family], k, sensor_status[k]);
-        }
-        if (cmd.login_name == login_creator) {
-            for (int bit = 10; bit < 14; ++bit)
-                if (status & (1u << bit))
-                    codes << QString::asprintf("%s%02X", DiagnosticPrefix[bit - 10], k);
-        }
+    LiveStatus::Words words;
+    words.channels = channelsInUse(cmd);
+    for (int k = 0; k < words.channels; ++k) {
+        words.switched_on[k] = switched_on[k];
+        words.channel_status[k] = channel_status[k];
+        words.sensor_status[k] = sensor_status[k];
+        words.display_format[k] = display_format[k];
+        words.sensor_type[k] = sensor_type[k];
     }
-    if (decodesDeviceStatus(cmd.device_code)) {
-        const bool m4 = cmd.model().family == ModelFamily::M4;
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(device_status & (1u << bit)))
-                continue;
-            if (bit == 3 || (bit == 4 && m4))
-                codes << QString::asprintf("FA%01X", bit);
-            else
-                codes << QString::asprintf("WA%01X", bit);
-        }
-    }
-    return codes;
+    words.device_status = device_status;
+    return LiveStatus::codes(words, cmd.protocol_version, cmd.device_code, cmd.login_name == login_creator);
 }
 
 QString MeasureWindow::StatusCodeMeaning(const QString &code)

@@ -364,6 +364,11 @@ public:
     // 0x0100 of page 0 on the single-channel models, else the UTC offset and
     // the time from 0x00FE. True when the write succeeded.
     bool WriteClockProtocol0();
+    // Sets the detector's clock to the PC's: the first-protocol write above,
+    // or on layout p1 the UTC offset and the time from 0x00FE of the device
+    // page, as every refresh writes them. True when the write succeeded;
+    // false on an unknown layout.
+    bool WriteClock();
     // The refresh's reads of a first-protocol detector for tab `tab` (0..6):
     // the clock write, then the blocks of the model's family; with `auto_on`
     // (automatic refresh) the per-channel parameter blocks are skipped on the

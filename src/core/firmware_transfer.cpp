@@ -361,3 +361,22 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     file.close();
     return ok;
 }
+
+FirmwareTransfer::Plan FirmwareTransfer::planFor(quint16 device_code)
+{
+    Plan plan;
+    switch (device_code) {
+    case 411: case 412:
+        plan = {true, 1, true};
+        break;
+    case 404: case 405: case 406: case 420: case 421:
+        plan = {true, 1, false};
+        break;
+    case models::BootloaderCode:
+        plan = {true, 0, true};
+        break;
+    default:
+        break;
+    }
+    return plan;
+}

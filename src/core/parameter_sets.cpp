@@ -325,6 +325,16 @@ bool Command::WriteClockProtocol0()
     return succeeded(Transmit_command(Write16, 0, 0x00FE, 4));
 }
 
+bool Command::WriteClock()
+{
+    if (protocol_version == 0)
+        return WriteClockProtocol0();
+    if (protocol_version != 1)
+        return false;
+    SetDeviceClockFromPc();
+    return succeeded(Transmit_command(Write16, DevicePage, 0x00FE, 4));
+}
+
 bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
 {
     const auto T = [this](quint8 kind, quint8 page, quint16 reg, quint16 count) {
