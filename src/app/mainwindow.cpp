@@ -787,24 +787,12 @@ void MainWindow::on_pushButtonBootloader_clicked()
 
     // The M1 and the bootloader are flashed by the time the transfer ends;
     // the M4 models take minutes to flash the image they received.
-    int mode;
-    QString done;
-    switch (Command::instance().device_code) {
-    case 411: case 412:
-        mode = 1;
-        done = tr("Контроллер успешно прошит");
-        break;
-    case 404: case 405: case 406: case 420: case 421:
-        mode = 1;
-        done = tr("Контроллер прошивается, подождите несколько минут");
-        break;
-    case models::BootloaderCode:
-        mode = 0;
-        done = tr("Контроллер успешно прошит");
-        break;
-    default:
+    const FirmwareRules &rules = Command::instance().model().firmware;
+    if (rules.mode < 0)
         return;
-    }
+    const int mode = rules.mode;
+    const QString done = rules.flashesAfterTransfer ? tr("Контроллер прошивается, подождите несколько минут")
+                                                    : tr("Контроллер успешно прошит");
     DialogJobUi job(this);
     FirmwareTransfer firmware(Command::instance(), job);
     firmware.file_firmware_in = file_firmware_in;
