@@ -170,9 +170,7 @@ void ArchiveWindow::on_pushButton_clicked()
     if (archive_record_size == 0)
         return;
     const Command &cmd = Command::instance();
-    const bool plus = isPlus(cmd.device_code);
-    const QString prefix = plus ? QString::asprintf("//IVM4P%07u", serial_number)
-                                : QString::asprintf("//IVM%08u", serial_number);
+    const QString prefix = QStringLiteral("//") + models::serialLabel(cmd.model(), serial_number);
     if (askReportName(prefix).isEmpty())
         return;
     // A report name of none of the three formats is refused before the
@@ -216,8 +214,7 @@ void ArchiveWindow::on_pushButton_2_clicked()
     if (archive_record_size == 0)
         return;
     const Command &cmd = Command::instance();
-    const bool plus = isPlus(cmd.device_code);
-    const QString prefix = QString::asprintf(plus ? "//IMP_CREATOR%08u" : "//IVM_CREATOR%08u", serial_number);
+    const QString prefix = QStringLiteral("//") + models::syncReportName(cmd.model(), serial_number);
     if (askReportName(prefix).isEmpty())
         return;
     const int mode = ExportMode();

@@ -2,6 +2,7 @@
 #include "ui_devicesetting_4_window.h"
 
 #include "channel_bits.h"
+#include "channel_types.h"
 #include "command.h"
 #include "page_commands.h"
 #include "shown_range.h"
@@ -17,153 +18,9 @@
 #include <iterator>
 
 using namespace ChannelBits;
+using ChannelTypes::lowestVariant;
 
 namespace {
-
-// Configuration types the type selector offers: the text, the class bit of
-// display_format and the variant bit of sensor_config (-1: none).
-enum TypeId {
-    TypeSingle, TypeDual, TypeOxygen, TypePid, TypeTk, TypeMipex, TypeCubic, TypeDynament,
-    TypeBlrm, TypeBldm, TypeBias, TypeOxygen3, TypeOff, TypeOther,
-    // Layout p0 items of the M4 detectors, which store no variant.
-    TypeSingleP0, TypeDualP0, TypeMipexP0, TypeOxygenOff
-};
-struct TypeDef
-{
-    const char *text;
-    quint16 classBits;
-    int variantBit;
-};
-const TypeDef TypeDefs[] = {
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Одноканальный сенсор"), ClassElectrochemical, VariantSingle},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Двуканальный сенсор"), ClassElectrochemical, VariantDual},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Кислород"), ClassOxygen, -1},
-    {"PID", ClassPid, -1},
-    {"TK", ClassCatalytic, -1},
-    {"MIPEX", ClassOptical, VariantMipex},
-    {"CUBIC", ClassOptical, VariantCubic},
-    {"DYNAMENT", ClassOptical, VariantDynament},
-    {"BELEAD_BLRM", ClassOptical, VariantBeleadBlrm},
-    {"BELEAD_BLDM", ClassOptical, VariantBeleadBldm},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Одноканальный сенсор Bias"), ClassElectrochemical, VariantBias},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Кислород 3"), ClassOxygen, 0},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Выкл"), 0, -1},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Другие газы"), 0, -1},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Одноканальный сенсор"), 0, -1},
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Двуканальный сенсор"), ClassElectrochemical, -1},
-    {"MIPEX", ClassOptical, -1},
-    // Channel 2 of the M4 detectors is always an oxygen channel.
-    {QT_TRANSLATE_NOOP("DeviceSetting_4_Window", "Выкл"), ClassOxygen, -1},
-};
-
-bool isM4(quint16 code) { return code == 404 || code == 405 || code == 406; }
-bool isM1(quint16 code) { return code == 411 || code == 412; }
-bool isPlusOr430(quint16 code) { return code == 420 || code == 421 || code == 430; }
-
-// Lowest set bit of the variant byte among bits 0..4, or -1.
-int lowestVariant(quint8 variant)
-{
-    for (int bit = 0; bit <= VariantBeleadBldm; ++bit)
-        if (variant & (1u << bit))
-            return bit;
-    return -1;
-}
-
-// The types offered for (model, layout, channel) and the one the record holds.
-QVector<TypeId> typesFor(quint16 code, int layout, int channel, quint16 fmt, quint8 variant, TypeId *selected)
-{
-    const int maker = lowestVariant(variant);
-    const TypeId makers[] = {TypeMipex, TypeCubic, TypeDynament, TypeBlrm, TypeBldm};
-    const bool ec = fmt & ClassElectrochemical;
-    *selected = TypeOff;
-    if (isPlusOr430(code)) {
-        if (ec && (variant & 1))
-            *selected = TypeSingle;
-        else if (ec && (variant & 2))
-            *selected = TypeDual;
-        else if (ec && (variant & 4))
-            *selected = TypeBias;
-        else if (fmt & ClassOxygen)
-            *selected = variant == 0 ? TypeOxygen : (variant & 1) ? TypeOxygen3 : TypeOff;
-        else if (fmt & ClassPid)
-            *selected = TypePid;
-        else if (fmt & ClassCatalytic)
-            *selected = TypeTk;
-        else if (fmt & ClassOptical)
-            *selected = maker >= 0 ? makers[maker] : TypeOff;
-        return {TypeSingle, TypeDual, TypeOxygen, TypePid, TypeTk, TypeMipex, TypeCubic, TypeDynament,
-                TypeBlrm, TypeBldm, TypeBias, TypeOxygen3, TypeOff};
-    }
-    if (isM1(code)) {
-        *selected = (fmt & ClassOxygen) ? TypeOxygen : TypeOther;
-        return {TypeOther, TypeOxygen};
-    }
-    if (!isM4(code))
-        return {};
-    if (layout == 1) {
-        if (channel == 0 || channel == 1) {
-            if (ec && (variant & 1))
-                *selected = TypeSingle;
-            else if (ec && (variant & 2) && code != 406)
-                *selected = TypeDual;
-            if (code == 406)
-                return {TypeSingle, TypeOff};
-            return {TypeSingle, TypeDual, TypeOff};
-        }
-        if (channel == 2) {
-            *selected = TypeOxygen;
-            return {TypeOxygen, TypeOxygenOff};
-        }
-        if (channel == 3) {
-            if (code == 406) {
-                *selected = (fmt & ClassCatalytic) ? TypeTk : TypeOff;
-                return {TypeTk, TypeOff};
-            }
-            if (ec && (variant & 1))
-                *selected = TypeSingle;
-            else if (fmt & ClassPid)
-                *selected = TypePid;
-            else if (fmt & ClassCatalytic)
-                *selected = TypeTk;
-            else if (fmt & ClassOptical)
-                *selected = maker >= 0 ? makers[maker] : TypeOff;
-            return {TypeSingle, TypePid, TypeTk, TypeMipex, TypeCubic, TypeDynament, TypeBlrm, TypeBldm, TypeOff};
-        }
-        return {};
-    }
-    if (channel == 0 || channel == 1) {
-        *selected = ec ? TypeDualP0 : TypeSingleP0;
-        return {TypeSingleP0, TypeDualP0};
-    }
-    if (channel == 2) {
-        *selected = TypeOxygen;
-        return {TypeOxygen};
-    }
-    if (channel == 3) {
-        *selected = (fmt & ClassPid) ? TypePid
-            : (fmt & ClassCatalytic) ? TypeTk
-            : (fmt & ClassOptical) ? TypeMipexP0
-                                   : TypeSingleP0;
-        return {TypeSingleP0, TypePid, TypeTk, TypeMipexP0};
-    }
-    return {};
-}
-
-// LCD formula lists of the M4 and M4 Plus detectors, by channel.
-QStringList formulaList(quint16 code, int channel)
-{
-    QStringList list{QCoreApplication::translate("DeviceSetting_4_Window", "Нет")};
-    if (code == 420 || code == 430)
-        return list;
-    switch (channel) {
-    case 0: list << QStringLiteral("CO"); break;
-    case 1: list << QStringLiteral("H2S"); break;
-    case 2: list << QStringLiteral("O2"); break;
-    case 3: list << QStringLiteral("CH") << QStringLiteral("CH2") << QStringLiteral("H2") << QStringLiteral("CO2"); break;
-    default: break;
-    }
-    return list;
-}
 
 template <std::size_t N>
 void fill(QComboBox *box, const char *const (&table)[N])
@@ -194,17 +51,22 @@ DeviceSetting_4_Window::DeviceSetting_4_Window(QWidget *parent)
     ui->comboBoxUnitMeas_Calib->addItem(QLatin1String(UnitMeasure[2]));
     ui->comboBoxUnitMeas_Calib->addItem(QLatin1String(UnitMeasure[3]));
 
-    const quint16 code = Command::instance().device_code;
-    if (isM4(code) || code == 411) {
+    switch (Command::instance().model().pages.circuit) {
+    case CircuitBoard::Analog:
         fill(ui->comboBoxRload, Rload_STR);
         fill(ui->comboBoxRgain, Rgain_STR);
         fill(ui->comboBoxRF, RF_STR);
         fill(ui->comboBoxPGA, PGA_mas);
-    } else if (code == 412) {
+        break;
+    case CircuitBoard::GainSteps:
         fill(ui->comboBoxRgain, Rgain_M1_1_STR);
-    } else if (isPlusOr430(code)) {
+        break;
+    case CircuitBoard::Pro:
         fill(ui->comboBoxRgain, Rgain_PRO_STR);
         fill(ui->comboBoxPGA, PGA_PRO_mas);
+        break;
+    case CircuitBoard::None:
+        break;
     }
     fill(ui->comboBoxUARTBT, UartBautrateStrArr);
 
@@ -337,19 +199,19 @@ void DeviceSetting_4_Window::UpdateParam(unsigned short channel)
     for (int i = 0; i < 3; ++i)
         ui->tabWidget_param_2->setTabEnabled(i, false);
 
-    const quint16 code = cmd.device_code;
+    const DeviceModel &model = cmd.model();
     fillConfigTypes(fmt, variant);
-    if (isM4(code) || isPlusOr430(code))
+    if (model.pages.lcdFormulas != LcdFormulas::NotOffered)
         fillFormulaAndPosition();
-    if (isPlusOr430(code)) {
+    if (model.pages.circuit == CircuitBoard::Pro) {
         ui->label_84->setText(tr("PGA:"));
         fill(ui->comboBoxPGA, PGA_PRO_mas);
     }
-    if (isM1(code)) {
+    if (models::singleChannel(model)) {
         ui->checkBox->hide();
         ui->tabWidget_param_2->setTabEnabled(0, true);
         ui->WidgetMeasureCircuitResistor->show();
-        if (code == 411) {
+        if (model.pages.circuit == CircuitBoard::Analog) {
             ui->WidgetMeasureCircuitBias->show();
             ui->WidgetMeasureCircuitPGA->show();
         }
@@ -399,29 +261,23 @@ void DeviceSetting_4_Window::UpdatecomboBoxUnitMeas(unsigned short channel)
 void DeviceSetting_4_Window::fillConfigTypes(quint16 fmt, quint8 variant)
 {
     const Command &cmd = Command::instance();
-    TypeId selected = TypeOff;
-    const QVector<TypeId> types = typesFor(cmd.device_code, cmd.protocol_version, channel, fmt, variant, &selected);
+    const ChannelTypes::Offer offer = ChannelTypes::offered(cmd.model(), cmd.protocol_version, channel, fmt, variant);
     configItems.clear();
-    int index = -1;
-    for (TypeId id : types) {
-        const TypeDef &def = TypeDefs[id];
-        if (id == selected)
-            index = configItems.size();
-        ui->comboBoxConfigChan->addItem(tr(def.text));
-        configItems.push_back({def.classBits, quint8(def.variantBit >= 0 ? 1u << def.variantBit : 0u)});
+    for (const ChannelTypes::Choice &choice : offer.choices) {
+        ui->comboBoxConfigChan->addItem(tr(choice.text));
+        configItems.push_back({choice.classBits, choice.variant});
     }
-    ui->comboBoxConfigChan->setCurrentIndex(index);
+    ui->comboBoxConfigChan->setCurrentIndex(offer.selected);
 }
 
 void DeviceSetting_4_Window::fillFormulaAndPosition()
 {
-    const quint16 code = Command::instance().device_code;
+    const DeviceModel &model = Command::instance().model();
     ui->comboBoxConfigFormula->clear();
-    ui->comboBoxConfigFormula->addItems(formulaList(code, channel));
+    ui->comboBoxConfigFormula->addItems(models::lcdFormulas(model, channel));
     ui->label_40->show();
     ui->comboBoxConfigFormula->show();
-    if (code == 420 || code == 421 || code == 430) {
-        const int cells = code == 430 ? 6 : 4;
+    if (const int cells = model.pages.sensorCells) {
         for (int i = 1; i <= cells; ++i)
             ui->comboBoxConfigChan_Pos->addItem(tr("Ячейка %1").arg(i));
         ui->comboBoxConfigChan_Pos->addItem(tr("Откл"));
@@ -433,10 +289,11 @@ void DeviceSetting_4_Window::fillFormulaAndPosition()
 void DeviceSetting_4_Window::applyCircuit(quint16 fmt, quint8 variant)
 {
     const Command &cmd = Command::instance();
-    const quint16 code = cmd.device_code;
-    const bool m1 = isM1(code);
-    const bool m405 = code == 405;
-    if (!m1 && !m405 && !isM4(code) && !isPlusOr430(code))
+    const DeviceModel &model = cmd.model();
+    const CircuitBoard circuit = model.pages.circuit;
+    const bool m1 = models::singleChannel(model);
+    const bool biasOnly = model.pages.frontEndBiasOnly;
+    if (circuit == CircuitBoard::None)
         return;
     QTabWidget *tabs = ui->tabWidget_param_2;
     auto enable = [&](std::initializer_list<int> list) {
@@ -453,20 +310,20 @@ void DeviceSetting_4_Window::applyCircuit(quint16 fmt, quint8 variant)
     const bool dynament = (fmt & ClassOptical) && maker == VariantDynament;
     if (!dynament) {
         ui->label_84->setText(tr("PGA:"));
-        if (isPlusOr430(code))
+        if (circuit == CircuitBoard::Pro)
             fill(ui->comboBoxPGA, PGA_PRO_mas);
-        else if (isM4(code) || code == 411)
+        else if (circuit == CircuitBoard::Analog)
             fill(ui->comboBoxPGA, PGA_mas);
     }
 
     if (fmt & ClassOptical) {
-        if (cmd.protocol_version == 0 && isM4(code))
+        if (cmd.protocol_version == 0 && model.family == ModelFamily::M4)
             ui->groupBox_5->hide();
         if (maker == VariantDynament) {
             ui->label_84->setText(tr("RANGE:"));
             fill(ui->comboBoxPGA, RANGE_PRO_mas);
             enable({0});
-            if (code != 412)
+            if (circuit != CircuitBoard::GainSteps)
                 ui->WidgetMeasureCircuitPGA->show();
         } else if (maker == VariantBeleadBlrm) {
             enable(m1 ? std::initializer_list<int>{0, 1, 2} : std::initializer_list<int>{1, 2});
@@ -497,25 +354,25 @@ void DeviceSetting_4_Window::applyCircuit(quint16 fmt, quint8 variant)
         return;
     }
     if (fmt & ClassPid) {
-        if (!m405) {
+        if (!biasOnly) {
             enable({0});
             ui->WidgetMeasureCircuitPGA->show();
         }
         enable({1});
         showTab1(ui->WidgetPIDParam);
     } else if (fmt & ClassCatalytic) {
-        if (!m405) {
+        if (!biasOnly) {
             enable({0});
             ui->WidgetMeasureCircuitPGA->show();
         }
         enable({1});
         showTab1(ui->WidgetMaxRange);
     } else if (fmt & ClassOxygen) {
-        if (!m405) {
+        if (!biasOnly) {
             enable({0});
             ui->WidgetMeasureCircuitPGA->show();
         }
-    } else if (!m405 || (variant & (1u << VariantBias))) {
+    } else if (!biasOnly || (variant & (1u << VariantBias))) {
         // Electrochemical sensor, or no class: the full analogue front end.
         enable({0});
         ui->WidgetMeasureCircuitResistor->show();
@@ -653,7 +510,6 @@ void DeviceSetting_4_Window::showTables()
     // technician enters from here on goes back into it.
     for (bool &edited : tableEdited)
         edited = false;
-    const quint16 code = cmd.device_code;
     if (!p0) {
         for (int row = 0; row < 10; ++row) {
             QDoubleSpinBox *value = spinBoxTemp_Zero[10 + row];
@@ -663,7 +519,8 @@ void DeviceSetting_4_Window::showTables()
             ShownRange::show(spinBoxTemp_Zero[row], s.tableCell(Table::Zero, row, 0));
             ShownRange::show(value, s.tableCell(Table::Zero, row, 1));
         }
-    } else if (code == 420 || code == 421) {
+    } else if (cmd.model().family == ModelFamily::M4Plus) {
+        // The M4 Plus register set reads the layout p0 zero tables.
         for (int row = 0; row < 10; ++row) {
             ShownRange::show(spinBoxTemp_Zero[row], s.tableCell(Table::Zero, row, 0));
             ShownRange::show(spinBoxTemp_Zero[10 + row], s.tableCell(Table::Zero, row, 1));

@@ -27,8 +27,6 @@ constexpr int GpsStartShift = 24;
 constexpr quint32 GpsStartMask = 3u << GpsStartShift;
 constexpr quint32 ReceiptFlag = 1u << 13; // channel_flags: thresholds must be acknowledged
 
-bool navigationModel(quint16 code) { return code == 405 || code == 420 || code == 421 || code == 430; }
-
 } // namespace
 
 DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
@@ -42,8 +40,7 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
     ui->tabWidget->setTabEnabled(2, false);
     ui->tabWidget->setCurrentIndex(0);
 
-    const quint16 code = Command::instance().device_code;
-    if (navigationModel(code) && layoutKeeps(Command::instance().protocol_version, DeviceSetting::Navigation))
+    if (Command::instance().model().pages.navigation && layoutKeeps(Command::instance().protocol_version, DeviceSetting::Navigation))
         ui->tabWidget->setTabEnabled(2, true);
     if (Command::instance().model().channelCount == 1) {
         ui->checkBoxBlockTurn->hide();
@@ -93,7 +90,7 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
     for (QWidget *w : {ui->spinBoxBattery_max, ui->spinBoxBattery_min, ui->spinBoxBattery_lim_1,
                        ui->spinBoxBattery_lim_2})
         w->setEnabled(keeps(DeviceSetting::BatteryThresholds));
-    ui->tabWidget->setTabEnabled(2, navigationModel(cmd.device_code) && keeps(DeviceSetting::Navigation));
+    ui->tabWidget->setTabEnabled(2, cmd.model().pages.navigation && keeps(DeviceSetting::Navigation));
     if (!keeps(DeviceSetting::Lora))
         ui->checkBoxLoraTurnOn->setChecked(false);
     if (!keeps(DeviceSetting::Gps))

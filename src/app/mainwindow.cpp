@@ -765,12 +765,12 @@ void MainWindow::on_pushButtonBootloader_clicked()
 
     // The M1 and the bootloader are flashed by the time the transfer ends;
     // the M4 models take minutes to flash the image they received.
-    const FirmwareTransfer::Plan plan = FirmwareTransfer::planFor(Command::instance().device_code);
-    if (!plan.supported)
+    const FirmwareRules &rules = Command::instance().model().firmware;
+    if (rules.mode < 0)
         return;
-    const int mode = plan.mode;
-    const QString done = plan.flashedAtEnd ? tr("Контроллер успешно прошит")
-                                           : tr("Контроллер прошивается, подождите несколько минут");
+    const int mode = rules.mode;
+    const QString done = rules.flashesAfterTransfer ? tr("Контроллер прошивается, подождите несколько минут")
+                                                    : tr("Контроллер успешно прошит");
     DialogJobUi job(this);
     FirmwareTransfer firmware(Command::instance(), job);
     firmware.file_firmware_in = file_firmware_in;

@@ -465,8 +465,8 @@ private:
 
     void firmware()
     {
-        const FirmwareTransfer::Plan plan = FirmwareTransfer::planFor(cmd.device_code);
-        if (!plan.supported) {
+        const FirmwareRules &plan = cmd.model().firmware;
+        if (plan.mode < 0) {
             fail(ExitCode::Unsupported, QStringLiteral("this model takes no firmware update"));
             return;
         }
@@ -493,8 +493,8 @@ private:
             return;
         }
         r.data[QStringLiteral("completion_confirmed")] = transfer.completion_confirmed;
-        r.data[QStringLiteral("flashed")] = plan.flashedAtEnd;
-        r.message = plan.flashedAtEnd ? QStringLiteral("the controller is flashed")
+        r.data[QStringLiteral("flashed")] = !plan.flashesAfterTransfer;
+        r.message = !plan.flashesAfterTransfer ? QStringLiteral("the controller is flashed")
                                       : QStringLiteral("the controller is flashing, wait a few minutes");
         const QString note = transfer.completionNote();
         if (!note.isEmpty())

@@ -1,6 +1,7 @@
 #include "archive_records.h"
 
 #include "device_image.h"
+#include "device_models.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -10,17 +11,7 @@ namespace archive {
 namespace {
 
 // Models whose device status bits give codes.
-bool hasDeviceCodes(quint16 code)
-{
-    switch (code) {
-    case 404: case 405: case 406: case 411: case 412: case 420: case 421: case 430:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isM4(quint16 code) { return code == 404 || code == 405 || code == 406; }
+bool hasDeviceCodes(quint16 code) { return models::of(code).archive.deviceFaultBits != 0; }
 
 float scaled(quint16 raw, double factor, quint16 format)
 {
@@ -103,9 +94,7 @@ QString statusCodes(const Record &r, int channels, quint16 device_code, bool ful
 
 quint16 deviceFaultBits(quint16 device_code)
 {
-    if (!hasDeviceCodes(device_code))
-        return 0;
-    return quint16(0x0008 | (isM4(device_code) ? 0x0010 : 0));
+    return models::of(device_code).archive.deviceFaultBits;
 }
 
 bool isErrorRow(const Record &r, int channels, quint16 device_code)

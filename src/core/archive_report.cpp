@@ -104,9 +104,7 @@ bool ArchiveReport::parce_archive(quint32 time_start, quint32 time_stop, quint16
 
 bool ArchiveReport::parce_archive_sync(quint16 channels, quint32 serial_number, int mode)
 {
-    const quint16 code = m_cmd.device_code;
-    const QString name = (code == 420 || code == 421) ? QString::asprintf("/IVRAM4P%07u.txt", serial_number)
-                                                      : QString::asprintf("/IVRAM%08u.txt", serial_number);
+    const QString name = QLatin1Char('/') + models::archiveFileName(m_cmd.model(), serial_number);
     return run(logFolder() + name, false, 0, 0, channels, serial_number, mode);
 }
 
@@ -498,7 +496,7 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
 {
     takeSnapshot(n);
     const bool full = mode == 2 || mode == 3;
-    const quint16 code = m_cmd.device_code;
+    const quint16 warnings = m_cmd.model().archive.deviceWarningBits;
 
     QStringList legend = {
         tr("x — номер канала;"),
@@ -520,12 +518,16 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
         tr("FA3 - Ошибка микросхемы памяти;"),
         tr("FA4 - Ошибка микросхемы измерений;"),
     };
-    const bool connected = code == 406 || code == 420 || code == 421 || code == 430;
-    if (code == 404 || code == 405 || connected)
+    // The device status bits 5 to 9 the model uses.
+    if (warnings & (1u << 5))
         legend << tr("WA5 - Ошибка микросхемы BLE;");
-    if (connected)
-        legend << tr("WA6 - Ошибка GPS;") << tr("WA7 - Ошибка GSM;") << tr("WA8 - Ошибка LORA;");
-    if (code == 405 || connected)
+    if (warnings & (1u << 6))
+        legend << tr("WA6 - Ошибка GPS;");
+    if (warnings & (1u << 7))
+        legend << tr("WA7 - Ошибка GSM;");
+    if (warnings & (1u << 8))
+        legend << tr("WA8 - Ошибка LORA;");
+    if (warnings & (1u << 9))
         legend << tr("WA9 - Ошибка LCD;");
 
     const XlsxDocument::Format white;
@@ -578,8 +580,7 @@ void ArchiveReport::content_archiv_to_file(int n, quint32 serial_number, int mod
             continue;
         row.clear();
         if (!serialShown) {
-            const QString serial = (code == 420 || code == 421) ? QString::asprintf("IVM4P%07u;", serial_number)
-                                                                : QString::asprintf("IVM%08u;", serial_number);
+            const QString serial = models::serialLabel(m_cmd.model(), serial_number) + QLatin1Char(';');
             row.append({tablePos[0], 1, serial, serial});
             serialShown = true;
         }

@@ -259,8 +259,7 @@ bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))
         return false;
-    const QString name = isPlus(m_cmd.device_code) ? QString::asprintf("IVRAM4P%07u.txt", serial_number)
-                                                   : QString::asprintf("IVRAM%08u.txt", serial_number);
+    const QString name = models::archiveFileName(m_cmd.model(), serial_number);
     QFile file;
     if (!openLogFile(file, name, false))
         return false;

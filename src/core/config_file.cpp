@@ -20,7 +20,7 @@ constexpr int kChannelP1 = sizeof(ChannelRecordP1);  // 420
 constexpr int kZeroTable = sizeof(ZeroTableP0);      // 40
 
 // First-protocol models that keep a zero table per channel beside the records.
-bool hasZeroTablesP0(quint16 code) { return code == 420 || code == 421 || code == 430; }
+bool hasZeroTablesP0(quint16 code) { return models::of(code).config.zeroTablesP0; }
 
 int channelBytes(int protocol_version, quint16 code)
 {
@@ -75,21 +75,12 @@ qint64 ConfigFile::fileSizeOfBlock(int block)
 
 int ConfigFile::acceptedBlockSize(int protocol_version, quint16 device_code)
 {
+    const ConfigFileRules &rules = models::of(device_code).config;
     int channels = 0;
-    if (protocol_version == 0) {
-        switch (device_code) {
-        case 411: case 412: channels = 1; break;
-        case 404: case 405: case 406: case 421: channels = 4; break;
-        case 420: case 999: channels = 6; break;
-        default: break;
-        }
-    } else if (protocol_version == 1) {
-        switch (device_code) {
-        case 404: case 405: case 421: channels = 4; break;
-        case 420: channels = 6; break;
-        default: break;
-        }
-    }
+    if (protocol_version == 0)
+        channels = rules.channelsP0;
+    else if (protocol_version == 1)
+        channels = rules.channelsP1;
     if (channels == 0)
         return 0;
     return headBytes(protocol_version) + channels * channelBytes(protocol_version, device_code);

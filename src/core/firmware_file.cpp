@@ -47,11 +47,6 @@ struct Identity
     int w = -1;
 };
 
-constexpr quint32 kIdentityMode0 = 0x08004C00;
-constexpr quint32 kIdentityMode1 = 0x08040000;
-constexpr quint32 kIdentity404 = 0x0802FC00;
-constexpr quint32 kIdentity404Mode0 = 0;
-
 } // namespace
 
 void HexAddressing::setBase(int type, const quint8 *data)
@@ -74,16 +69,7 @@ bool HexAddressing::place(quint16 offset, int length, quint32 &address) const
 
 qint64 FirmwareFile::sizeLimit(quint16 device_code, int mode)
 {
-    switch (device_code) {
-    case 411:
-        return 108544;
-    case 404:
-        return mode == 2 ? 108544 : 172800;
-    case 405: case 412: case 420: case 421:
-        return 501760;
-    default:
-        return -1;
-    }
+    return models::firmwareSizeLimit(models::of(device_code), mode);
 }
 
 QString FirmwareFile::message(Check result)
@@ -123,7 +109,8 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
 
     // Identity candidates by address; which one counts depends on the mode
     // the whole pass settles.
-    Identity atMode0, atMode1, at404, at404Mode0;
+    const FirmwareRules &rules = models::of(device_code).firmware;
+    Identity atMode0, atOther;
     HexAddressing addressing;
     int lastType = -1;
     quint64 position = 0;
@@ -169,7 +156,7 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
                 firstIsFlashStart = type == 4 && length == 2 && data[0] == 0x08 && data[1] == 0x00;
             if (records == 2 && firstIsFlashStart)
                 FirmwareStateTransmit = address == 0 ? 0 : 1;
-            if (records == 26 && !firstIsFlashStart && device_code == 404 && type == 0 && length >= 4
+            if (records == 26 && !firstIsFlashStart && rules.mode2Signature && type == 0 && length >= 4
                 && data[0] == 0x03 && data[1] == 0x32 && data[2] == 0x9C && data[3] == 0xA7)
                 FirmwareStateTransmit = 2;
         }
@@ -208,14 +195,10 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
                 id.v = data[0] | data[1] << 8;
             if (length >= 6)
                 id.w = data[4] | data[5] << 8;
-            if (absolute == kIdentityMode0)
+            if (absolute == rules.identityAtMode0)
                 atMode0 = id;
-            if (absolute == kIdentityMode1)
-                atMode1 = id;
-            if (absolute == kIdentity404)
-                at404 = id;
-            if (absolute == kIdentity404Mode0)
-                at404Mode0 = id;
+            if (absolute == rules.identityAt)
+                atOther = id;
         }
     }
     if (lastType != HexAddressing::EndOfFile)
@@ -223,29 +206,28 @@ FirmwareFile::Check FirmwareFile::check(const QString &path, quint16 device_code
 
     // The model check.
     const int m = FirmwareStateTransmit;
-    const Identity &id = device_code == 404 ? (m == 0 ? at404Mode0 : at404) : (m == 0 ? atMode0 : atMode1);
+    const Identity &id = m == 0 ? atMode0 : atOther;
     bool accepted = false;
-    switch (device_code) {
-    case 404:
+    switch (rules.identity) {
+    case FirmwareIdentity::OwnCode:
         if (m == 0)
-            accepted = !id.found || id.v == 404;
+            accepted = !id.found || id.v == device_code;
         else if (m == 1)
-            accepted = id.found && id.v == 404;
+            accepted = id.found && id.v == device_code;
         else
             accepted = true;
         break;
-    case 411:
+    case FirmwareIdentity::NotChecked:
         accepted = true;
         break;
-    case 412: case 405: case 420: case 421: {
-        const int w = device_code == 412 ? 3 : device_code == 405 ? 4 : 5;
-        accepted = id.found && (m == 0 ? (id.v == 999 || id.w == w) : id.v == device_code);
+    case FirmwareIdentity::OwnCodeOrWidth:
+        accepted = id.found
+            && (m == 0 ? (id.v == models::BootloaderCode || id.w == rules.identityWidth) : id.v == device_code);
         break;
-    }
-    case 406: case 999:
+    case FirmwareIdentity::Present:
         accepted = id.found;
         break;
-    default:
+    case FirmwareIdentity::Refused:
         accepted = false;
         break;
     }

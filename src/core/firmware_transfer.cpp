@@ -30,19 +30,6 @@ constexpr quint16 RegPrepareUpdate404 = 0x0010;
 constexpr quint16 RegAbandonUpdate404 = 0x0011;
 constexpr quint16 RegStartUpdate404 = 0x0012;
 
-// Where a mode 0 image starts before its first extended address record.
-quint32 mode0Start(quint16 device_code)
-{
-    switch (device_code) {
-    case 404: case 405: case 406: case 420: case 421:
-        return 0x08000000;
-    case 999:
-        return 0x5000;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void FirmwareTransfer::wait(int ms)
@@ -193,20 +180,20 @@ bool FirmwareTransfer::Read_Firmware(int mode)
         flush_margin = 16;
         break;
     default:
-        address = mode0Start(m_cmd.device_code);
+        address = m_cmd.model().firmware.mode0Start;
         if (!writeRegisters(RegEnterBootloader, 1)) {
             m_ui.close();
             showError(tr("Ошибка обмена данными"));
             return false;
         }
-        wait(m_cmd.device_code == 999 ? bootloader_wait_ms : restart_wait_ms);
+        wait(m_cmd.device_code == models::BootloaderCode ? bootloader_wait_ms : restart_wait_ms);
         job.expectRestart();
         function = FnFirmwareBootloader;
         flush_margin = 0;
         break;
     }
     const bool records_as_is = FirmwareStateTransmit == 1;
-    const bool completion = FirmwareStateTransmit == 1 || m_cmd.device_code == 999;
+    const bool completion = FirmwareStateTransmit == 1 || m_cmd.device_code == models::BootloaderCode;
 
     QElapsedTimer timer;
     timer.start();
@@ -362,21 +349,3 @@ bool FirmwareTransfer::Read_Firmware(int mode)
     return ok;
 }
 
-FirmwareTransfer::Plan FirmwareTransfer::planFor(quint16 device_code)
-{
-    Plan plan;
-    switch (device_code) {
-    case 411: case 412:
-        plan = {true, 1, true};
-        break;
-    case 404: case 405: case 406: case 420: case 421:
-        plan = {true, 1, false};
-        break;
-    case models::BootloaderCode:
-        plan = {true, 0, true};
-        break;
-    default:
-        break;
-    }
-    return plan;
-}

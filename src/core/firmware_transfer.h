@@ -37,18 +37,6 @@ class FirmwareTransfer
 public:
     FirmwareTransfer(Command &command, JobUi &ui) : m_cmd(command), m_ui(ui) {}
 
-    // How a connected model is updated: the mode Read_Firmware is asked for
-    // and whether the detector is flashed once the transfer ends (the M1 and
-    // the bootloader) or takes minutes to flash the image it received (the
-    // M4 models). `supported` is false for a model that takes no update.
-    struct Plan
-    {
-        bool supported = false;
-        int mode = 1;
-        bool flashedAtEnd = true;
-    };
-    static Plan planFor(quint16 device_code);
-
     // Sends file_firmware_in to the detector, asked for mode 0 or 1. True
     // when the whole image was transferred (and the ending written); false
     // after a message on a refused file or a failed exchange, and without
