@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -132,8 +134,9 @@ QString Certificate::html() const
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr>");
     const QStringList heads{tr("Канал"), tr("Этап"), tr("Газ"), tr("Баллон"), tr("Партия"),
                             tr("До"), tr("После"), tr("Результат")};
-    for (const QString &s : heads)
-        h += QStringLiteral("<th>%1</th>").arg(esc(s));
+    const int widths[] = {8, 23, 7, 11, 15, 11, 11, 14}; // percent of the line
+    for (int c = 0; c < heads.size(); ++c)
+        h += QStringLiteral("<th width=\"%1%\">%2</th>").arg(widths[c]).arg(esc(heads[c]));
     h += QStringLiteral("</tr>");
     for (const TimelineEntry &e : events) {
         const QString step = e.step == QLatin1String("zero")   ? tr("ноль")
@@ -142,13 +145,13 @@ QString Certificate::html() const
                                                                 : QString();
         QString lot = e.cylinderLot;
         if (e.cylinderExpiry.isValid())
-            lot += QStringLiteral(" (%1 %2)").arg(tr("годен до"), e.cylinderExpiry.toString(QStringLiteral("dd.MM.yyyy")));
+            lot += QStringLiteral("\n%1 %2").arg(tr("годен до"), e.cylinderExpiry.toString(QStringLiteral("dd.MM.yyyy")));
         const QStringList cells{QString::number(e.channel + 1), step, e.gas, reading(e.cylinderValue, e.unit), lot,
                                 reading(e.asFound, e.unit), reading(e.asLeft, e.unit),
                                 e.passed ? tr("годен") : tr("не годен")};
         h += QStringLiteral("<tr>");
-        for (const QString &s : cells)
-            h += QStringLiteral("<td>%1</td>").arg(esc(s));
+        for (int c = 0; c < cells.size(); ++c)
+            h += QStringLiteral("<td>%1</td>").arg(esc(cells[c]).replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
         h += QStringLiteral("</tr>");
     }
     h += QStringLiteral("</table><br/><br/><p>%1 ____________________ %2</p>").arg(esc(tr("Подпись:")), esc(account));
@@ -160,15 +163,32 @@ bool Certificate::writePdf(const QString &file, QString *error) const
 {
     QFile::remove(file);
     {
-    QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setTitle(isBump() ? tr("Свидетельство о проверке срабатывания (BUMP TEST)") : tr("Свидетельство о калибровке"));
-    QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Arimo"), 10));
-    doc.setHtml(html());
-    doc.print(&writer);
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(isBump() ? tr("Свидетельство о проверке срабатывания (BUMP TEST)")
+                                 : tr("Свидетельство о калибровке"));
+        QTextDocument doc;
+        // Laid out with the PDF's own font metrics: laid out for the screen,
+        // the text would not fit the cells it was measured for.
+        doc.documentLayout()->setPaintDevice(&writer);
+        doc.setDefaultFont(QFont(QStringLiteral("Arimo"), 9));
+        doc.setHtml(html());
+        const QSizeF page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
+        doc.setPageSize(page);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            for (int i = 0; i < doc.pageCount(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                painter.save();
+                painter.translate(0, -i * page.height());
+                doc.drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+                painter.restore();
+            }
+            painter.end();
+        }
     }
     if (QFileInfo(file).size() <= 0) {
         if (error)

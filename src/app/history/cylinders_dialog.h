@@ -2,6 +2,7 @@
 // form to add a cylinder or change the one selected.
 #pragma once
 
+#include "history_records.h"
 #include "history_store.h"
 
 #include <QDialog>

@@ -37,7 +37,6 @@ public:
     void setNow(const QDateTime &now);
 
     // For tests and the benchmark.
-    Ui::HistoryWindow *form() const { return ui; }
     DetectorListModel *detectorModel() const { return m_model; }
     void search(const QString &text);      // at once, without the typing delay
     void selectDetector(int row);
