@@ -73,9 +73,13 @@ void HistoryWindow::openStore()
     ui->tableViewDetectors->setModel(m_model);
     QHeaderView *h = ui->tableViewDetectors->horizontalHeader();
     h->setStretchLastSection(true);
-    const int widths[] = {170, 130, 150, 150, 150, 150};
+    // Widths from the titles and a date: measuring the rows would read the
+    // due dates of every detector.
+    const int date = fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12;
+    const int widths[] = {fontMetrics().horizontalAdvance(QStringLiteral("M4 Plus (4200)")) + 12,
+                          fontMetrics().horizontalAdvance(QStringLiteral("SN0000000000")) + 12, date, date, date, date};
     for (int c = 0; c < DetectorListModel::ColumnCount; ++c)
-        ui->tableViewDetectors->setColumnWidth(c, widths[c]);
+        ui->tableViewDetectors->setColumnWidth(c, qMax(widths[c], h->sectionSizeHint(c)));
     connect(ui->tableViewDetectors->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { detectorChanged(); });
     search(ui->lineEditSearch->text());
