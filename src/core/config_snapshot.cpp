@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
-namespace ConfigSnapshot {
+namespace SnapshotImage {
 
 using namespace ChannelBits;
 
@@ -212,4 +212,4 @@ QVector<Change> difference(const DeviceImage &before, const DeviceImage &after)
     return out;
 }
 
-} // namespace ConfigSnapshot
+} // namespace SnapshotImage

@@ -13,7 +13,7 @@
 
 struct DeviceImage;
 
-namespace ConfigSnapshot {
+namespace SnapshotImage {
 
 // Loads the file bytes of a detector of model `model` into a fresh image,
 // trying each layout whose file has this size, with every check of a
@@ -46,4 +46,4 @@ struct Change {
 // The fields whose values differ, in the order of the newer snapshot.
 QVector<Change> difference(const DeviceImage &before, const DeviceImage &after);
 
-} // namespace ConfigSnapshot
+} // namespace SnapshotImage

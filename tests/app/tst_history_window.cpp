@@ -5,17 +5,24 @@
 // export, the cylinders register and the settings file. Pictures of the
 // window and the certificate when IVRA_SCREENSHOT_DIR names a folder.
 #include "certificate.h"
+#include "command.h"
+#include "config_snapshot.h"
 #include "config_file.h"
 #include "cylinders_dialog.h"
 #include "detector_list_model.h"
 #include "device_image.h"
 #include "device_models.h"
+#include "globals.h"
 #include "history_records.h"
 #include "history_settings.h"
 #include "history_window.h"
 #include "job_ui.h"
+#include "main_window_fixture.h"
+#include "modal_answerer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -118,6 +125,7 @@ private slots:
     void csvExport();
     void cylindersRegister();
     void settingsFile();
+    void menuOpensAndRestoreLoads();
     void screenshots();
 
 private:
@@ -474,6 +482,98 @@ void tst_history_window::settingsFile()
     for (const QString &key : raw.allKeys())
         QVERIFY2(!key.contains(QStringLiteral("pass"), Qt::CaseInsensitive), qPrintable(key));
     QFile::remove(HistorySettings::fileName());
+}
+
+// Write requests (function 16) the simulator received after `from` entries
+// of its log, the clock writes of the refresh aside.
+static int writesAfter(const SimProcess &sim, int from)
+{
+    const QVector<SimLogEntry> log = sim.log();
+    int writes = 0;
+    for (int i = from; i < log.size(); ++i) {
+        const SimLogEntry &e = log[i];
+        if (e.kind != "RX" || e.bytes.size() < 8 || quint8(e.bytes[1]) != 16)
+            continue;
+        const int reg = (quint8(e.bytes[2]) << 8 | quint8(e.bytes[3])) & 0x0FFF;
+        if (reg < 0x00FE || reg > 0x0101)
+            ++writes;
+    }
+    return writes;
+}
+
+void tst_history_window::menuOpensAndRestoreLoads()
+{
+    MainWindowFixture w;
+    QVERIFY2(w.connect({"--model", "405", "--layout", "p1", "--steady"}, 405, "Admin"), qPrintable(w.error));
+    const QString lastFile = file_config_in;
+
+    // The detector's configuration with channel 1's calibration interval
+    // changed, as a snapshot; and a snapshot that is no configuration file.
+    QTemporaryDir dir;
+    NoDialogJob job;
+    ConfigFile save(Command::instance(), job);
+    save.file_config_out = dir.filePath(QStringLiteral("now.txt"));
+    QVERIFY(save.Write_config());
+    QFile now(save.file_config_out);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    std::unique_ptr<DeviceImage> changed = SnapshotImage::load(now.readAll(), 405);
+    QVERIFY(changed);
+    const quint16 interval = Command::instance().p1.channel[0].calib_interval == 123 ? 124 : 123;
+    changed->p1.channel[0].calib_interval = interval;
+    ConfigFile write(*changed, job);
+    write.file_config_out = dir.filePath(QStringLiteral("changed.txt"));
+    QVERIFY(write.Write_config());
+    QFile c(write.file_config_out);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+
+    HistorySettings settings;
+    settings.store.sqliteFile = dir.filePath(QStringLiteral("bench.sqlite"));
+    QVERIFY(settings.save());
+    {
+        Store store(settings.store, QStringLiteral("test-restore"));
+        QVERIFY(store.open());
+        History::ConfigSnapshot wrong{{QStringLiteral("SIM-1"), 405}, m_now.addDays(-2), SnapshotReason::Connect,
+                                      QByteArray(100, '0'), {}};
+        History::ConfigSnapshot good{{QStringLiteral("SIM-1"), 405}, m_now.addDays(-1), SnapshotReason::Connect,
+                                     c.readAll(), {}};
+        QVERIFY(store.write(toJson(wrong, newUid())));
+        QVERIFY(store.write(toJson(good, newUid())));
+    }
+
+    QAction *action = w.window->findChild<QAction *>(QStringLiteral("action_history"));
+    QVERIFY(action);
+    QVERIFY(w.window->menuBar()->actions().first()->menu()->actions().contains(action));
+    action->trigger();
+    HistoryWindow *history = w.window->findChild<HistoryWindow *>();
+    QVERIFY(history);
+    QVERIFY(history->isVisible());
+    QVERIFY2(history->isOpen(), qPrintable(history->error()));
+    history->selectDetector(0);
+    QCOMPARE(child<QTableWidget>(history, "tableSnapshots")->rowCount(), 2);
+
+    // Not a configuration file of this model: refused by the load, nothing
+    // written.
+    int before = w.sim->log().size();
+    {
+        ModalAnswerer answers;
+        QVERIFY(history->restoreSnapshot(1, false));
+        QVERIFY2(answers.texts().contains(QStringLiteral("Ошибка размера файла конфигурации")),
+                 qPrintable(answers.texts().join('\n')));
+    }
+    QCOMPARE(writesAfter(*w.sim, before), 0);
+
+    // The good one: written to the detector, read back.
+    before = w.sim->log().size();
+    {
+        ModalAnswerer answers;
+        QVERIFY(history->restoreSnapshot(0, false));
+        QVERIFY2(!answers.titles().contains(QStringLiteral("Ошибка")), qPrintable(answers.texts().join('\n')));
+    }
+    QVERIFY(writesAfter(*w.sim, before) > 5);
+    QCOMPARE(Command::instance().p1.channel[0].calib_interval, interval);
+    // The operator's last configuration file is not the history's.
+    QCOMPARE(file_config_in, lastFile);
+    HistorySettings::setFileName(m_dir.filePath(QStringLiteral("history.ini")));
 }
 
 void tst_history_window::screenshots()

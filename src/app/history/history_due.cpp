@@ -10,10 +10,10 @@ DueDates dueDates(History::Store &store, const History::DetectorRow &detector)
     if (snapshots.isEmpty())
         return due;
     const std::unique_ptr<DeviceImage> image =
-        ConfigSnapshot::load(store.snapshotContent(snapshots.first().id), quint16(detector.model));
+        SnapshotImage::load(store.snapshotContent(snapshots.first().id), quint16(detector.model));
     if (!image)
         return due;
-    const ConfigSnapshot::Intervals iv = ConfigSnapshot::intervals(*image);
+    const SnapshotImage::Intervals iv = SnapshotImage::intervals(*image);
     due.intervalsKnown = true;
     due.calibrationDays = iv.shortestCalibrationDays();
     due.bumpDays = iv.bumpDays;

@@ -306,9 +306,9 @@ bool HistoryWindow::compareSnapshots(int older, int newer)
         return false;
     QString error;
     const auto before =
-        ConfigSnapshot::load(m_store->snapshotContent(m_snapshots[older].id), quint16(d->model), &error);
+        SnapshotImage::load(m_store->snapshotContent(m_snapshots[older].id), quint16(d->model), &error);
     const auto after =
-        before ? ConfigSnapshot::load(m_store->snapshotContent(m_snapshots[newer].id), quint16(d->model), &error)
+        before ? SnapshotImage::load(m_store->snapshotContent(m_snapshots[newer].id), quint16(d->model), &error)
                : nullptr;
     QTableWidget *t = ui->tableDifference;
     if (!before || !after) {
@@ -316,7 +316,7 @@ bool HistoryWindow::compareSnapshots(int older, int newer)
         fillRow(t, 0, {tr("Конфигурация не читается: %1").arg(error)}, Qt::red);
         return false;
     }
-    const QVector<ConfigSnapshot::Change> changes = ConfigSnapshot::difference(*before, *after);
+    const QVector<SnapshotImage::Change> changes = SnapshotImage::difference(*before, *after);
     t->setRowCount(changes.isEmpty() ? 1 : changes.size());
     if (changes.isEmpty())
         fillRow(t, 0, {tr("Конфигурации совпадают")});
