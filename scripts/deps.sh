@@ -12,7 +12,7 @@ packages=(
   fonts-croscore qttranslations5-l10n xvfb xauth
   python3 python3-openpyxl srecord
   libreoffice-calc-nogui
-  postgresql libqt5sql5-psql libqt5sql5-sqlite
+  postgresql libqt5sql5-psql libqt5sql5-sqlite poppler-utils
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
 #include "firmware_transfer.h"
+#include "history_window.h"
 #include "iofile.h"
 #include "measurewindow.h"
 #include "program_folders.h"
@@ -745,6 +746,17 @@ void MainWindow::on_action_archive_chart_triggered()
         ArchiveChartWindow::openFor(this, name);
 }
 
+void MainWindow::on_action_history_triggered()
+{
+    auto *history = new HistoryWindow(HistorySettings::load(), this);
+    // A snapshot goes back to the detector through the configuration load.
+    connect(history, &HistoryWindow::restoreRequested, this, [this](const QString &file) {
+        StopPolling(QString());
+        LoadConfigFile(file);
+    });
+    history->show();
+}
+
 // ---------------------------------------------------------------------------
 // Commands of a connected detector. Their widgets are hidden until a detector
 // is connected; the commands arrive with the connection.
@@ -892,11 +904,17 @@ void MainWindow::on_pushButtonLoadConfigDevice_clicked()
         return;
     dir = QFileInfo(name).absolutePath();
     file_config_in = name;
+    LoadConfigFile(name);
+}
 
+// Also the history's snapshots come back this way: a file the program made,
+// which is not remembered as the operator's last configuration file.
+void MainWindow::LoadConfigFile(const QString &name)
+{
     // The detector is written only when the whole file reached the image.
     DialogJobUi job(this);
     ConfigFile config(Command::instance(), job);
-    config.file_config_in = file_config_in;
+    config.file_config_in = name;
     if (!config.Read_config()) {
         // The image and the detector are as they were: nothing to re-read,
         // and the status bar keeps the failure the box has shown.

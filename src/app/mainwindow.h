@@ -25,6 +25,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Loads a configuration file into the detector with every check of the
+    // configuration load.
+    void LoadConfigFile(const QString &name);
+
     // Model table: stores the model code in the device image and, for a known
     // model, its channel count, channel-off code and device time unit
     // (Command::SetModel). Returns false for a code the program does not know.
@@ -85,6 +89,7 @@ private slots:
     void on_action_reference_triggered();
     void on_action_help_triggered();
     void on_action_archive_chart_triggered();
+    void on_action_history_triggered();
     void on_pushButtonBootloader_Ble_clicked();
     void on_spinBoxModbusAddress_valueChanged(int value);
     void on_pushButtonModbusAddress_clicked();

@@ -282,7 +282,9 @@ bool Store::write(const QJsonObject &r)
     bool ok = true;
     if (type == QLatin1String("cylinder")) {
         q.prepare(QStringLiteral("INSERT INTO cylinders (uid, gas, concentration, unit, lot, expiry)"
-                                 " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
+                                 " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO UPDATE SET gas = excluded.gas,"
+                                 " concentration = excluded.concentration, unit = excluded.unit,"
+                                 " lot = excluded.lot, expiry = excluded.expiry"));
         q.addBindValue(uid);
         q.addBindValue(text("gas"));
         q.addBindValue(r.value(QLatin1String("concentration")).toDouble());
