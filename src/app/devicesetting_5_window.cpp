@@ -101,7 +101,7 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
     if (cmd.protocol_version == 0) {
         // The buzzer register is not part of the refresh's blocks; a failed
         // read leaves the value the image holds.
-        cmd.Transmit_command(FnReadHolding, DevicePage, 0x0200, 1);
+        cmd.Read_Sound_Pwm();
         for (QWidget *w : p1Only)
             w->hide();
         const quint16 options = cmd.p0.device.device_options;
