@@ -87,8 +87,8 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
         w->hide();
     for (QWidget *w : displayRow)
         w->show();
-    if (!(fmt & 0x1C00)) {
-        if (fmt & 0x0200) {
+    if (!(fmt & (ChannelBits::ClassPid | ChannelBits::ClassOptical | ChannelBits::ClassCatalytic))) {
+        if (fmt & ChannelBits::ClassOxygen) {
             for (QWidget *w : displayRow)
                 w->hide();
         } else {
@@ -132,9 +132,9 @@ void DeviceSetting_1_Window::UpdateParam(unsigned short channel)
         const double f = conversion_factor;
         ui->ParamSensgroupBox->setTitle(channelGasFormula(channel) + QStringLiteral(" ") + tr("Параметры"));
         ui->ParamSensgroupBox->setChecked(ch.channel_page == qint16(channel));
-        ui->checkBoxLim1IncDec->setChecked(!(ch.channel_flags & (1u << 10)));
-        ui->checkBoxLim2IncDec->setChecked(!(ch.channel_flags & (1u << 11)));
-        ui->checkBoxLim3IncDec->setChecked(!(ch.channel_flags & (1u << 12)));
+        ui->checkBoxLim1IncDec->setChecked(!(ch.channel_flags & ChannelBits::FlagFallingThreshold1));
+        ui->checkBoxLim2IncDec->setChecked(!(ch.channel_flags & ChannelBits::FlagFallingThreshold2));
+        ui->checkBoxLim3IncDec->setChecked(!(ch.channel_flags & ChannelBits::FlagFallingThreshold3));
         ui->checkBoxAutoCalibZero->setChecked(ch.channel_flags & AutoZeroBit);
         ShownRange::show(ui->doubleSpinBoxConcCalibGas, double(ch.calib_gas_concentration) * f);
         ShownRange::show(ui->doubleSpinBoxLim_1, double(ch.alarm_threshold_1) * f);
