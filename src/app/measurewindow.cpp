@@ -2,6 +2,8 @@
 #include "ui_measurewindow.h"
 
 #include "accounts.h"
+#include "archive_records.h"
+#include "channel_status.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
@@ -38,13 +40,6 @@ QDateTime fromDeviceTime(quint32 count, double unitSeconds)
     const double ms = std::floor(double(count) * unitSeconds * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(std::isfinite(ms) ? qint64(ms) : 0);
 }
-
-// Status-word prefixes of the digital sensor families (bits 0..4 of the
-// layout p1 sensor type word); layout p0 knows MIPEX sensors only.
-const char *const DigitalSensorPrefix[] = {"MI", "CU", "DY", "BR", "BD"};
-const char *const DigitalSensorFamily[] = {"MIPEX", "CUBIC", "DYNAMENT", "BELEAD BLRM", "BELEAD BLDM"};
-// Production diagnostics, channel status bits 10..13.
-const char *const DiagnosticPrefix[] = {"ADC-", "POT-", "DAC-", "SHOCK-"};
 
 } // namespace
 
@@ -248,48 +243,14 @@ QStringList MeasureWindow::statusCodes() const
 {
     const Command &cmd = Command::instance();
     const int channels = channelsInUse(cmd);
-    QStringList codes;
+    QVector<StatusCodes::LiveChannel> on;
     for (int k = 0; k < channels; ++k) {
-        if (!channelOn(k))
-            continue;
-        const quint16 status = channel_status[k];
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(status & (1u << bit)))
-                continue;
-            const char letter = bit < 6 ? 'A' : bit == 6 ? 'E' : 'W';
-            codes << QString::asprintf("%c%02X", letter, 16 * k + bit);
-        }
-        if (display_format[k] & 0x0800) {
-            // A digital sensor reports its own status word.
-            int family = -1;
-            if (cmd.protocol_version == 0) {
-                family = 0;
-            } else {
-                for (int bit = 0; bit < 5 && family < 0; ++bit)
-                    if (sensor_type[k] & (1u << bit))
-                        family = bit;
-            }
-            if (family >= 0)
-                codes << QString::asprintf("%s%01X_ST-%04X", DigitalSensorPrefix[family], k, sensor_status[k]);
-        }
-        if (cmd.login_name == login_creator) {
-            for (int bit = 10; bit < 14; ++bit)
-                if (status & (1u << bit))
-                    codes << QString::asprintf("%s%02X", DiagnosticPrefix[bit - 10], k);
-        }
+        if (channelOn(k))
+            on.append({k, channel_status[k], display_format[k], sensor_type[k], sensor_status[k]});
     }
-    if (decodesDeviceStatus(cmd.device_code)) {
-        const bool m4 = cmd.model().family == ModelFamily::M4;
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(device_status & (1u << bit)))
-                continue;
-            if (bit == 3 || (bit == 4 && m4))
-                codes << QString::asprintf("FA%01X", bit);
-            else
-                codes << QString::asprintf("WA%01X", bit);
-        }
-    }
-    return codes;
+    return StatusCodes::liveCodes(cmd.protocol_version, on, cmd.login_name == login_creator,
+                             decodesDeviceStatus(cmd.device_code), device_status,
+                             archive::deviceFaultBits(cmd.device_code));
 }
 
 QString MeasureWindow::StatusCodeMeaning(const QString &code)
@@ -349,11 +310,8 @@ QString MeasureWindow::StatusCodeMeaning(const QString &code)
 
     m = sensorCode.match(code);
     if (m.hasMatch()) {
-        const int family = int(std::find_if(std::begin(DigitalSensorPrefix), std::end(DigitalSensorPrefix),
-                                             [&](const char *p) { return m.captured(1) == QLatin1String(p); })
-                               - std::begin(DigitalSensorPrefix));
         return tr("Канал %1: слово состояния цифрового сенсора %2: 0x%3")
-            .arg(m.captured(2), QLatin1String(DigitalSensorFamily[family]), m.captured(3));
+            .arg(m.captured(2), QLatin1String(StatusCodes::digitalSensorFamily(m.captured(1))), m.captured(3));
     }
 
     m = diagnosticCode.match(code);

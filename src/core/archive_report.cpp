@@ -674,7 +674,7 @@ void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int 
     f.reserve(5 + 4 * n + 2);
     const QString time = recordTime(r.time(), true);
     const QString status = statusCodes(r, n, m_cmd.device_code, full);
-    const QString &bump = (r.byte(offset::recordFlags) & 0x80) ? m_yesText : m_noText;
+    const QString &bump = (r.byte(offset::recordFlags) & ArchiveBits::BumpTest) ? m_yesText : m_noText;
     f.append({0, 1, time + QLatin1Char(';'), time});
     f.append(numberField(20, 2, QString::number(r.number()), integerFormat()));
     f.append({30, 3, m_measurementText, withoutFinalSemicolon(m_measurementText)});
@@ -682,14 +682,14 @@ void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int 
     f.append({130, 5, bump, withoutFinalSemicolon(bump)});
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
-        if (r.byte(r.block(k, offset::channelFlags)) & 0x40)
+        if (r.byte(r.block(k, offset::channelFlags)) & ArchiveBits::ChannelOff)
             f.append({145 + 20 * k, 6 + k, m_offText, withoutFinalSemicolon(m_offText)});
         else
             f.append(numberField(145 + 20 * k, 6 + k, num2(p.concentration_value), m_unitFormat[k], unitOf(k)));
     }
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
-        const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & 0x02;
+        const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & ArchiveBits::TwaHidden;
         const int pos = full ? 145 + 20 * n + 50 * k : 145 + 20 * n + 15 * k;
         const int col = full ? 6 + n + 3 * k : 6 + n + k;
         if (hidden)
