@@ -456,9 +456,9 @@ void archive::snapshotChannels(Command &cmd, int channels, double *factors, Chan
             p.display_format = c.display_format;
             p.stel_interval = c.stel_interval;
             p.last_calibration_time = c.last_calibration_time;
-            p.alarm_threshold_1 = float((c.alarm_threshold_1 & 0x7FFF) * f);
-            p.alarm_threshold_2 = float((c.alarm_threshold_2 & 0x7FFF) * f);
-            p.alarm_threshold_3 = float((c.alarm_threshold_3 & 0x7FFF) * f);
+            p.alarm_threshold_1 = float((c.alarm_threshold_1 & ChannelBits::ThresholdCountP0) * f);
+            p.alarm_threshold_2 = float((c.alarm_threshold_2 & ChannelBits::ThresholdCountP0) * f);
+            p.alarm_threshold_3 = float((c.alarm_threshold_3 & ChannelBits::ThresholdCountP0) * f);
             p.alarm_threshold_4 = float(c.alarm_threshold_4 * f);
             p.stel_limit = float(c.stel_limit * f);
             p.twa_limit = float(c.twa_limit * f);

@@ -142,7 +142,7 @@ QVector<bool> extraReads(const Command &cmd)
 {
     QVector<bool> extra;
     for (int k = 0; k < 10; ++k)
-        extra << (cmd.protocol_version == 0 && (cmd.p0.channel[k].display_format & 0x0800) != 0);
+        extra << (cmd.protocol_version == 0 && (cmd.p0.channel[k].display_format & ChannelBits::ClassOptical) != 0);
     return extra;
 }
 
