@@ -151,15 +151,18 @@ int Command::Read_Param_Protocol_2(int mode, bool inputs_only)
             return 0;
         for (int k = 0; k < channels; ++k) {
             if (!inputs_only) {
-                if (readBlock(*this, quint8(k), settings) != Ok || readBlock(*this, quint8(k), P1::Tables) != Ok
+                if (readBlock(*this, quint8(k), settings) != Ok
+                    || readBlock(*this, quint8(k), P1::Tables) != Ok
                     || readBlock(*this, quint8(k), P1::Adc) != Ok)
                     return 0;
             }
             if (readBlock(*this, quint8(k), P1In::ChannelLive) != Ok)
                 return 0;
         }
-        if (readBlock(*this, DevicePage, P1::DeviceSettings) != Ok || readBlock(*this, DevicePage, Archive) != Ok
-            || readBlock(*this, DevicePage, P1::DeviceStatus) != Ok || readBlock(*this, DevicePage, inputs) != Ok)
+        if (readBlock(*this, DevicePage, P1::DeviceSettings) != Ok
+            || readBlock(*this, DevicePage, Archive) != Ok
+            || readBlock(*this, DevicePage, P1::DeviceStatus) != Ok
+            || readBlock(*this, DevicePage, inputs) != Ok)
             return 0;
     } else if (mode == 2) {
         // Live values of the switched-on channels; a silent detector keeps
@@ -226,7 +229,8 @@ bool Command::Write_Param_Protocol_2(bool with_adc)
             if (with_adc && writeBlock(*this, quint8(k), P1::Adc) != Ok)
                 return false;
         }
-        if (writeBlock(*this, DevicePage, P1::DeviceSettings) != Ok || writeBlock(*this, DevicePage, Archive) != Ok
+        if (writeBlock(*this, DevicePage, P1::DeviceSettings) != Ok
+            || writeBlock(*this, DevicePage, Archive) != Ok
             || writeBlock(*this, DevicePage, P1::DeviceStatus) != Ok)
             return false;
         writeBlock(*this, DevicePage, P1::Navigation);
@@ -352,7 +356,9 @@ bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
         return false;
 
     // A digital sensor's channel has its second status word read as well.
-    const auto extra = [this](int k) { return (p0.channel[k].display_format & ChannelBits::ClassOptical) != 0; };
+    const auto extra = [this](int k) {
+        return (p0.channel[k].display_format & ChannelBits::ClassOptical) != 0;
+    };
 
     switch (models::of(device_code).family) {
     case ModelFamily::M1:

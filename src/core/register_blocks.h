@@ -28,7 +28,8 @@ constexpr RegisterSpace I = RegisterSpace::Input;
 // Blocks at the same registers in both layouts.
 constexpr RegisterBlock Archive{H, 0x0210, 6};      // archive interval, start and current address, on/off
 constexpr RegisterBlock SoundPwm{H, 0x0200, 1};     // buzzer pulse width
-constexpr RegisterBlock TempSensorCalib{H, 0x0256, 1}; // written: reference temperature of the sensor calibration
+// Written: the reference temperature of the built-in sensor's calibration.
+constexpr RegisterBlock TempSensorCalib{H, 0x0256, 1};
 
 // Layout p0, holding registers.
 namespace P0 {
@@ -41,17 +42,17 @@ constexpr RegisterBlock RecordWithoutAdc{H, 0x0100, 80}; // ... without the two 
 constexpr RegisterBlock UserSettings{H, 0x0100, 12};     // device time to the STEL interval
 constexpr RegisterBlock AdminSettings{H, 0x0100, 29};    // device time to the amplifier index
 constexpr RegisterBlock ProductionTail{H, 0x011F, 51};   // hardware version to the ADC calibration value
-constexpr RegisterBlock ChannelStatus2{H, 0x0125, 1};    // second status word (asked by display_format bit 11)
+constexpr RegisterBlock ChannelStatus2{H, 0x0125, 1};    // second status word of a digital sensor
 constexpr RegisterBlock Tables{H, 0x0128, 40};           // temperature and span tables
 constexpr RegisterBlock ZeroTable{H, 0x0160, 20};        // zero-compensation table (420, 421)
 constexpr RegisterBlock SensorConfig{H, 0x0202, 1};
-constexpr RegisterBlock Status{H, 0x0220, 4};            // device options and status, channel flags and status
+constexpr RegisterBlock Status{H, 0x0220, 4};            // device options, status; channel flags, status
 constexpr RegisterBlock DeviceStatus{H, 0x0220, 2};      // device options and status
 constexpr RegisterBlock DeviceStatusWord{H, 0x0221, 1};  // device status alone
 constexpr RegisterBlock ChannelStatus{H, 0x0222, 2};     // channel flags and status
 constexpr RegisterBlock ChannelFlags{H, 0x0222, 1};
 constexpr RegisterBlock AutoZeroBit{H, 0x0230, 1};       // written: automatic zero, one bit of channel_flags
-constexpr RegisterBlock OptionBits{H, 0x0230, 4};        // written: automatic zero and three device option bits
+constexpr RegisterBlock OptionBits{H, 0x0230, 4};        // written: automatic zero, three device options
 } // namespace P0
 
 // Layout p0, input registers.
