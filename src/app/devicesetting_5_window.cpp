@@ -2,7 +2,6 @@
 #include "ui_devicesetting_5_window.h"
 
 #include "command.h"
-#include "detector_commands.h"
 #include "device_image.h"
 #include "link_vocabulary.h"
 #include "page_commands.h"
@@ -99,7 +98,7 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
     if (cmd.protocol_version == 0) {
         // The buzzer register is not part of the refresh's blocks; a failed
         // read leaves the value the image holds.
-        DetectorCommands::readSoundSetting(cmd);
+        cmd.Read_Sound_Pwm();
         for (QWidget *w : p1Only)
             w->hide();
         const quint16 options = cmd.p0.device.device_options;

@@ -2,8 +2,9 @@
 #include "ui_measurewindow.h"
 
 #include "accounts.h"
+#include "archive_records.h"
+#include "channel_status.h"
 #include "command.h"
-#include "live_status.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
 #include "trendchart.h"
@@ -35,11 +36,6 @@ QDateTime fromDeviceTime(quint32 count, double unitSeconds)
     const double ms = std::floor(double(count) * unitSeconds * 1000.0);
     return QDateTime::fromMSecsSinceEpoch(std::isfinite(ms) ? qint64(ms) : 0);
 }
-
-// Status-word prefixes of the digital sensor families (bits 0..4 of the
-// layout p1 sensor type word); layout p0 knows MIPEX sensors only.
-const char *const DigitalSensorPrefix[] = {"MI", "CU", "DY", "BR", "BD"};
-const char *const DigitalSensorFamily[] = {"MIPEX", "CUBIC", "DYNAMENT", "BELEAD BLRM", "BELEAD BLDM"};
 
 } // namespace
 
@@ -242,17 +238,15 @@ void MeasureWindow::UpdateParam()
 QStringList MeasureWindow::statusCodes() const
 {
     const Command &cmd = Command::instance();
-    LiveStatus::Words words;
-    words.channels = channelsInUse(cmd);
-    for (int k = 0; k < words.channels; ++k) {
-        words.switched_on[k] = switched_on[k];
-        words.channel_status[k] = channel_status[k];
-        words.sensor_status[k] = sensor_status[k];
-        words.display_format[k] = display_format[k];
-        words.sensor_type[k] = sensor_type[k];
+    const int channels = channelsInUse(cmd);
+    QVector<StatusCodes::LiveChannel> on;
+    for (int k = 0; k < channels; ++k) {
+        if (channelOn(k))
+            on.append({k, channel_status[k], display_format[k], sensor_type[k], sensor_status[k]});
     }
-    words.device_status = device_status;
-    return LiveStatus::codes(words, cmd.protocol_version, cmd.device_code, cmd.login_name == login_creator);
+    return StatusCodes::liveCodes(cmd.protocol_version, on, cmd.login_name == login_creator,
+                             decodesDeviceStatus(cmd.device_code), device_status,
+                             archive::deviceFaultBits(cmd.device_code));
 }
 
 QString MeasureWindow::StatusCodeMeaning(const QString &code)
@@ -312,11 +306,8 @@ QString MeasureWindow::StatusCodeMeaning(const QString &code)
 
     m = sensorCode.match(code);
     if (m.hasMatch()) {
-        const int family = int(std::find_if(std::begin(DigitalSensorPrefix), std::end(DigitalSensorPrefix),
-                                             [&](const char *p) { return m.captured(1) == QLatin1String(p); })
-                               - std::begin(DigitalSensorPrefix));
         return tr("Канал %1: слово состояния цифрового сенсора %2: 0x%3")
-            .arg(m.captured(2), QLatin1String(DigitalSensorFamily[family]), m.captured(3));
+            .arg(m.captured(2), QLatin1String(StatusCodes::digitalSensorFamily(m.captured(1))), m.captured(3));
     }
 
     m = diagnosticCode.match(code);

@@ -13,8 +13,6 @@ MeasureWindowConcentration *MeasureConcentrationArray[10] = {};
 
 namespace {
 
-constexpr quint16 SensorErrorBit = 1u << 6;
-
 // A tile is one row: its label, its value and, in the rest of the row, the
 // trend as a sparkline.
 constexpr int SparklineGap = 6;
@@ -81,7 +79,7 @@ void MeasureWindowConcentration::UpdateParam(unsigned short channel)
     const quint16 format = p0 ? cmd.p0.channel[channel].display_format : cmd.p1.channel[channel].display_format;
 
     // A failed or missing sensor greys the value but keeps the last reading.
-    ui->doubleSpinBoxChan->setEnabled(!(status & SensorErrorBit));
+    ui->doubleSpinBoxChan->setEnabled(!(status & ChannelBits::StatusSensorFault));
 
     this->channel = channel;
     // Recomputed every time, so a change of the displayed unit shows at once.
@@ -113,7 +111,7 @@ void MeasureWindowConcentration::UpdateStringConc(QString &text, unsigned short 
     const quint16 status = cmd.protocol_version == 0 ? cmd.p0.channel[channel].channel_status
                                                      : cmd.p1.channel[channel].channel_status;
     QString entry = channelGasFormula(channel) + QStringLiteral(" - ");
-    entry += (status & SensorErrorBit) ? tr("Err") : ui->doubleSpinBoxChan->text();
+    entry += (status & ChannelBits::StatusSensorFault) ? tr("Err") : ui->doubleSpinBoxChan->text();
     if (text.size() < column)
         text += QString(column - text.size(), QLatin1Char(' '));
     text.insert(column, entry);

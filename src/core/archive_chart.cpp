@@ -1,6 +1,7 @@
 #include "archive_chart.h"
 
 #include "archive_report.h"
+#include "channel_status.h"
 #include "command.h"
 #include "value_tables.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 // Largest record: a 24-byte header and ten channel blocks.
 constexpr int kMaxRecord = 24 + 24 * 10;
-// Channel bits 0..5 are alarms (thresholds 1 to 3, STEL, TWA, range).
-constexpr quint16 kSensorFault = 0x0040; // channel bit 6: sensor failed or missing
 
 double msOf(quint32 device_time, double unit) { return double(toPcSeconds(device_time, unit)) * 1000.0; }
 
@@ -425,7 +424,7 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
     ChannelParam params[10];
     // One episode per status bit: nested alarms (threshold 1, then 2) and a
     // TWA alarm that outlasts them each keep their own start and end.
-    Open alarm[10][6], fault[10], deviceFault[2];
+    Open alarm[10][ChannelBits::StatusAlarmBits], fault[10], deviceFault[2];
     quint16 faultMask = 0;
     bool calibrationKnown[10] = {};
     quint32 calibrationSeen[10] = {};
@@ -490,7 +489,7 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
     // switched off. Only reads the record: safe on any thread.
     auto measured = [&](const Record &r, float *values) {
         for (int k = 0; k < n; ++k) {
-            const bool off = r.byte(r.block(k, offset::channelFlags)) & 0x40;
+            const bool off = r.byte(r.block(k, offset::channelFlags)) & ArchiveBits::ChannelOff;
             values[k] = off ? qQNaN()
                             : scaledValue(r.word(r.block(k, offset::concentration)), factors[k],
                                           r.word(r.block(k, offset::displayFormat)));
@@ -534,15 +533,16 @@ bool ArchiveChart::load(const QString &path, Command &cmd)
                     c.unit = QString::fromLatin1(useImage ? UnitMeasure[format & 3]
                                                       : UnitMeasure[(format >> 2) & 3]);
                 }
-                const quint16 status = r.word(r.block(k, offset::channelStatus));
-                for (int b = 0; b < 6; ++b)
-                    follow(alarm[k][b], status & (1u << b), ChartEpisode::Alarm, k, t);
-                follow(fault[k], status & kSensorFault, ChartEpisode::Fault, k, t);
+                const quint16 word = r.word(r.block(k, offset::channelStatus));
+                const quint16 alarms = word & StatusCodes::AlarmBits;
+                for (int b = 0; b < ChannelBits::StatusAlarmBits; ++b)
+                    follow(alarm[k][b], alarms & (1u << b), ChartEpisode::Alarm, k, t);
+                follow(fault[k], word & StatusCodes::FaultBits, ChartEpisode::Fault, k, t);
             }
             const quint16 device = r.word(offset::deviceStatus) & faultMask;
-            follow(deviceFault[0], device & 0x0008, ChartEpisode::Fault, -1, t);
-            follow(deviceFault[1], device & 0x0010, ChartEpisode::Fault, -1, t);
-            const bool bump = r.byte(offset::recordFlags) & 0x80;
+            follow(deviceFault[0], device & DeviceBits::StatusMemoryFault, ChartEpisode::Fault, -1, t);
+            follow(deviceFault[1], device & DeviceBits::StatusMeasureFault, ChartEpisode::Fault, -1, t);
+            const bool bump = r.byte(offset::recordFlags) & ArchiveBits::BumpTest;
             if (bump && !bumpBefore)
                 markers.append({ChartMarker::BumpTest, t, r.number(), {}});
             bumpBefore = bump;
@@ -848,17 +848,17 @@ QString ArchiveChart::episodeText(const ChartEpisode &e) const
 {
     QStringList what;
     if (e.channel < 0) {
-        if (e.bits & 0x0008)
+        if (e.bits & DeviceBits::StatusMemoryFault)
             what << tr("ошибка микросхемы памяти");
-        if (e.bits & 0x0010)
+        if (e.bits & DeviceBits::StatusMeasureFault)
             what << tr("ошибка микросхемы измерений");
         return tr("Детектор: %1").arg(what.join(QStringLiteral(", ")));
     }
     const QString name = e.channel < channels.size() ? channels[e.channel].name : QString::number(e.channel + 1);
     if (e.kind == ChartEpisode::Fault)
         return tr("%1: отказ сенсора").arg(name);
-    const QString bits[6] = {tr("порог 1"), tr("порог 2"), tr("порог 3"), tr("STEL"), tr("TWA"), tr("диапазон")};
-    for (int b = 0; b < 6; ++b)
+    const QString bits[ChannelBits::StatusAlarmBits] = {tr("порог 1"), tr("порог 2"), tr("порог 3"), tr("STEL"), tr("TWA"), tr("диапазон")};
+    for (int b = 0; b < ChannelBits::StatusAlarmBits; ++b)
         if (e.bits & (1u << b))
             what << bits[b];
     return tr("%1: тревога (%2)").arg(name, what.join(QStringLiteral(", ")));

@@ -1,5 +1,6 @@
 #include "archive_records.h"
 
+#include "channel_status.h"
 #include "device_image.h"
 #include "device_models.h"
 
@@ -64,32 +65,17 @@ QVector<int> changedChannels(quint16 word, int channels)
 
 QString statusCodes(const Record &r, int channels, quint16 device_code, bool full)
 {
-    QString codes;
-    if (hasDeviceCodes(device_code)) {
-        const quint16 status = r.word(offset::deviceStatus);
-        for (int b = 0; b <= 9; ++b) {
-            if (!(status & (1u << b)))
-                continue;
-            const bool fault = deviceFaultBits(device_code) & (1u << b);
-            codes += QString::asprintf("%s%X,", fault ? "FA" : "WA", b);
-        }
-    }
+    QStringList codes;
+    if (hasDeviceCodes(device_code))
+        StatusCodes::appendDeviceCodes(codes, r.word(offset::deviceStatus), deviceFaultBits(device_code));
     if (r.isMeasurement()) {
         for (int k = 0; k < channels; ++k) {
-            const quint16 status = r.word(r.block(k, offset::channelStatus));
-            for (int b = 0; b <= 9; ++b) {
-                if (!(status & (1u << b)))
-                    continue;
-                const char kind = b <= 5 ? 'A' : b == 6 ? 'E' : 'W';
-                codes += QString::asprintf("%c%02X,", kind, unsigned(k * 16 + b));
-            }
-            if (full && (r.byte(r.block(k, offset::displayFormat + 1)) & 0x08))
-                codes += QString::asprintf("%01X_ST-%04X,", unsigned(k), unsigned(r.word(r.block(k, offset::statusCode))));
+            StatusCodes::appendChannelCodes(codes, k, r.word(r.block(k, offset::channelStatus)));
+            if (full && (r.word(r.block(k, offset::displayFormat)) & ChannelBits::ClassOptical))
+                codes << StatusCodes::sensorCode("", k, r.word(r.block(k, offset::statusCode)));
         }
     }
-    if (!codes.isEmpty())
-        codes[codes.size() - 1] = QLatin1Char(';');
-    return codes;
+    return codes.isEmpty() ? QString() : codes.join(QLatin1Char(',')) + QLatin1Char(';');
 }
 
 quint16 deviceFaultBits(quint16 device_code)
@@ -101,10 +87,10 @@ bool isErrorRow(const Record &r, int channels, quint16 device_code)
 {
     if (!r.isMeasurement())
         return eventOf(r.eventWord()) == Event::Damaged;
-    if (hasDeviceCodes(device_code) && (r.word(offset::deviceStatus) & 0x03FF))
+    if (hasDeviceCodes(device_code) && (r.word(offset::deviceStatus) & DeviceBits::StatusCodedMask))
         return true;
     for (int k = 0; k < channels; ++k)
-        if (r.word(r.block(k, offset::channelStatus)) & 0x03FF)
+        if (r.word(r.block(k, offset::channelStatus)) & ChannelBits::StatusCodedMask)
             return true;
     return false;
 }

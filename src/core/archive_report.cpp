@@ -454,9 +454,9 @@ void archive::snapshotChannels(Command &cmd, int channels, double *factors, Chan
             p.display_format = c.display_format;
             p.stel_interval = c.stel_interval;
             p.last_calibration_time = c.last_calibration_time;
-            p.alarm_threshold_1 = float((c.alarm_threshold_1 & 0x7FFF) * f);
-            p.alarm_threshold_2 = float((c.alarm_threshold_2 & 0x7FFF) * f);
-            p.alarm_threshold_3 = float((c.alarm_threshold_3 & 0x7FFF) * f);
+            p.alarm_threshold_1 = float((c.alarm_threshold_1 & ChannelBits::ThresholdCountP0) * f);
+            p.alarm_threshold_2 = float((c.alarm_threshold_2 & ChannelBits::ThresholdCountP0) * f);
+            p.alarm_threshold_3 = float((c.alarm_threshold_3 & ChannelBits::ThresholdCountP0) * f);
             p.alarm_threshold_4 = float(c.alarm_threshold_4 * f);
             p.stel_limit = float(c.stel_limit * f);
             p.twa_limit = float(c.twa_limit * f);
@@ -675,7 +675,7 @@ void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int 
     f.reserve(5 + 4 * n + 2);
     const QString time = recordTime(r.time(), true);
     const QString status = statusCodes(r, n, m_cmd.device_code, full);
-    const QString &bump = (r.byte(offset::recordFlags) & 0x80) ? m_yesText : m_noText;
+    const QString &bump = (r.byte(offset::recordFlags) & ArchiveBits::BumpTest) ? m_yesText : m_noText;
     f.append({0, 1, time + QLatin1Char(';'), time});
     f.append(numberField(20, 2, QString::number(r.number()), integerFormat()));
     f.append({30, 3, m_measurementText, withoutFinalSemicolon(m_measurementText)});
@@ -683,14 +683,14 @@ void ArchiveReport::parce_archiv_to_file_log_type_1(const Record &r, int n, int 
     f.append({130, 5, bump, withoutFinalSemicolon(bump)});
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
-        if (r.byte(r.block(k, offset::channelFlags)) & 0x40)
+        if (r.byte(r.block(k, offset::channelFlags)) & ArchiveBits::ChannelOff)
             f.append({145 + 20 * k, 6 + k, m_offText, withoutFinalSemicolon(m_offText)});
         else
             f.append(numberField(145 + 20 * k, 6 + k, num2(p.concentration_value), m_unitFormat[k], unitOf(k)));
     }
     for (int k = 0; k < n; ++k) {
         const ChannelParam &p = Event_log_chan_param[k];
-        const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & 0x02;
+        const bool hidden = r.byte(r.block(k, offset::displayFormat + 1)) & ArchiveBits::TwaHidden;
         const int pos = full ? 145 + 20 * n + 50 * k : 145 + 20 * n + 15 * k;
         const int col = full ? 6 + n + 3 * k : 6 + n + k;
         if (hidden)

@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "job_ui.h"
+#include "register_blocks.h"
 #include "program_folders.h"
 #include "write_read_file.h"
 
@@ -111,7 +112,8 @@ bool ArchiveTransfer::Read_log_device(quint16 record_size, quint8 which, quint32
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))
         return false;
-    quint16 result = m_cmd.Transmit_command(FnReadHolding, DevicePage, 0x0210, 6);
+    quint16 result = m_cmd.Transmit_command(FnReadHolding, DevicePage, Blocks::Archive.start,
+                                            Blocks::Archive.count);
     if (!succeeded(result)) {
         linkError(result, false);
         return false;
@@ -267,7 +269,8 @@ bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial
     if (!nextRecordInFile(file, record_size, begin, &first))
         return false;
     file.seek(file.size());
-    const quint16 result = m_cmd.Transmit_command(FnReadHolding, DevicePage, 0x0210, 6);
+    const quint16 result = m_cmd.Transmit_command(FnReadHolding, DevicePage, Blocks::Archive.start,
+                                                  Blocks::Archive.count);
     if (!succeeded(result)) {
         linkError(result, true);
         return false;

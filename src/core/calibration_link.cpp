@@ -17,8 +17,6 @@ using namespace Link;
 
 namespace {
 
-constexpr quint16 ThresholdCountMask = 0x7FFF; // layout p0: bits 0-14 of a threshold
-
 double divisor(quint16 value) { return value ? double(value) : 1.0; }
 
 bool layoutKnown(const Command &cmd) { return cmd.protocol_version == 0 || cmd.protocol_version == 1; }
@@ -92,9 +90,9 @@ bool digitalSensor(const Command &cmd, int k)
     if (k < 0 || k > 9)
         return false;
     if (cmd.protocol_version == 0)
-        return cmd.p0.channel[k].display_format & FormatDigitalSensor;
+        return cmd.p0.channel[k].display_format & ChannelBits::ClassOptical;
     if (cmd.protocol_version == 1)
-        return cmd.p1.channel[k].display_format & FormatDigitalSensor;
+        return cmd.p1.channel[k].display_format & ChannelBits::ClassOptical;
     return false;
 }
 
@@ -115,7 +113,7 @@ double gasValue(const Command &cmd, int k, quint8 kind, float factor)
         return 0;
     if (cmd.protocol_version == 0) {
         const ChannelRecordP0 &ch = cmd.p0.channel[k];
-        const quint16 count = kind == KindBump ? quint16(ch.alarm_threshold_1 & ThresholdCountMask)
+        const quint16 count = kind == KindBump ? quint16(ch.alarm_threshold_1 & ChannelBits::ThresholdCountP0)
                                                : ch.calib_gas_concentration;
         return count / divisor(ch.discreteness_base) * double(factor);
     }

@@ -10,6 +10,8 @@
 // reads back the status, whose error bits tell how it went.
 #pragma once
 
+#include "channel_bits.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -24,24 +26,15 @@ constexpr quint8 KindZero = 0;
 constexpr quint8 KindSpan = 1;
 constexpr quint8 KindBump = 8;
 
-// device_options bits of the calibration page (both layouts); the
-// calibration-menu lock is OptCalibMenuBlocked of device_image.h.
-constexpr quint32 OptAlarmSignalOff = 1u << 0;
-constexpr quint32 OptBumpPassed = 1u << 7;   // result of the last bump test
-constexpr quint32 OptBumpRunning = 1u << 8;  // set to start, cleared by the detector at the end
-
-// channel_flags bits.
-constexpr quint32 FlagZeroRequest = 1u << 0;  // digital sensor: cleared to ask for a zero
-constexpr quint32 FlagSpanRequest = 1u << 1;  // digital sensor: cleared to ask for a span
-constexpr quint32 FlagCalibratable = 1u << 5; // layout p1: the channel may be calibrated
-
-// channel_status bits.
-constexpr quint16 StatusZeroError = 1u << 7;
-constexpr quint16 StatusCalibError = 1u << 8;
-
-// display_format bits.
-constexpr quint16 FormatPidSensor = 1u << 10;
-constexpr quint16 FormatDigitalSensor = 1u << 11;
+// The bits the calibration reads and switches (channel_bits.h).
+using ::OptAlarmSignalOff;
+using ::OptBumpPassed;
+using ::OptBumpRunning;
+using ChannelBits::FlagZeroRequest;
+using ChannelBits::FlagSpanRequest;
+using ChannelBits::FlagCalibratable;
+using ChannelBits::StatusZeroError;
+using ChannelBits::StatusCalibError;
 
 // Registers. Channel registers are on the channel's page, options on the
 // device page.

@@ -340,8 +340,10 @@ public:
     // Immediate device-level writes of the device options page: the buzzer
     // setting (sound_pwm, register 0x0200) and the reference temperature of
     // the built-in sensor (temp_sensor_calib_value, register 0x0256).
-    // Each returns the transaction result.
+    // Each returns the transaction result. Read_Sound_Pwm reads the buzzer
+    // setting back (layout p0 keeps it outside the refresh's blocks).
     quint16 Write_Sound_Pwm();
+    quint16 Read_Sound_Pwm();
     quint16 Write_Temp_Sensor_Calib();
     // Sets (on) or clears (off) the FID switch of every channel that has a
     // PID sensor and writes its flags to the detector. Returns the OR of the

@@ -27,9 +27,5 @@ quint16 switchOff(Command &cmd)
     return writeCommand(cmd, bootloader ? Link::RegBootloaderSwitchOff : Link::RegSwitchOff);
 }
 
-quint16 readSoundSetting(Command &cmd)
-{
-    return cmd.Transmit_command(Link::FnReadHolding, Link::DevicePage, Link::RegSoundPwm, 1);
-}
 
 } // namespace DetectorCommands

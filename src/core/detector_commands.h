@@ -17,8 +17,5 @@ quint16 restoreFactory(Command &cmd);
 quint16 bleFirmwareMode(Command &cmd);
 // Switches the detector off (the bootloader through its own register).
 quint16 switchOff(Command &cmd);
-// Reads the buzzer register of a first-protocol detector, which the
-// refresh's blocks leave out; a failed read leaves the image as it was.
-quint16 readSoundSetting(Command &cmd);
 
 } // namespace DetectorCommands

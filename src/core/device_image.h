@@ -20,6 +20,8 @@
 // below), so fields can be bound by reference without packing tricks.
 #pragma once
 
+#include "channel_bits.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
@@ -263,19 +265,6 @@ struct AreaP1
     ImageTrailer trailer;
 };
 
-// Option bits of device_options (both layouts unless noted).
-enum DeviceOptionBit : quint32 {
-    OptSoundBlocked = 1u << 1,
-    OptTurnOffBlocked = 1u << 2,
-    OptCalibMenuBlocked = 1u << 3,
-    OptLcdUnits = 1u << 9,           // p1
-    OptBle = 1u << 10,
-    OptStateLed = 1u << 11,
-    OptSoundTest = 1u << 12,
-    OptGps = 1u << 13,               // p1
-    OptLora = 1u << 15,              // p1
-};
-
 // Device-level settings that layout p1 keeps and layout p0 has no field
 // for. A page shows their widgets disabled on a layout that does not keep
 // them, so that nothing is ticked that no save would store.
@@ -291,9 +280,6 @@ enum class DeviceSetting {
 // Whether the layout of `protocolVersion` (0 = p0, 1 = p1) keeps `setting`;
 // any other version keeps nothing.
 bool layoutKeeps(qint16 protocolVersion, DeviceSetting setting);
-
-// channel_flags bit switched by Turn_on_FID.
-constexpr quint32 ChannelFlagFid = 1u << 8;
 
 // ---------------------------------------------------------------------------
 // Compile-time checks of the file format

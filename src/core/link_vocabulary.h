@@ -49,7 +49,6 @@ constexpr quint8 DevicePage = 0xAA;
 constexpr quint16 RegDeviceCode = 0x0010;      // input: model code
 constexpr quint16 RegProtocolProbe = 0x0999;   // input: answered only by second-protocol firmware
 constexpr quint16 RegDeviceLanguage = 0x0700;  // holding: the detector's menu language
-constexpr quint16 RegSoundPwm = 0x0200;        // holding: buzzer setting, first of the device block
 
 // Command registers, each written as one register.
 constexpr quint16 RegCommit = 0x0240;             // store the parameters just written

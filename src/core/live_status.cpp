@@ -1,17 +1,15 @@
 #include "live_status.h"
 
+#include "archive_records.h"
+#include "channel_status.h"
 #include "command.h"
+#include "device_models.h"
 
 #include <algorithm>
 
 namespace LiveStatus {
 
 namespace {
-// Status-word prefixes of the digital sensor families (bits 0..4 of the
-// layout p1 sensor type word); layout p0 knows MIPEX sensors only.
-const char *const DigitalSensorPrefix[] = {"MI", "CU", "DY", "BR", "BD"};
-// Production diagnostics, channel status bits 10..13.
-const char *const DiagnosticPrefix[] = {"ADC-", "POT-", "DAC-", "SHOCK-"};
 
 template <typename Channel>
 void take(Words &w, int k, const Channel &ch)
@@ -42,51 +40,13 @@ Words of(const Command &cmd)
 
 QStringList codes(const Words &w, int protocol_version, quint16 device_code, bool production)
 {
-    QStringList codes;
+    QVector<StatusCodes::LiveChannel> on;
     for (int k = 0; k < std::min(w.channels, 10); ++k) {
-        if (w.switched_on[k] != k)
-            continue;
-        const quint16 status = w.channel_status[k];
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(status & (1u << bit)))
-                continue;
-            const char letter = bit < 6 ? 'A' : bit == 6 ? 'E' : 'W';
-            codes << QString::asprintf("%c%02X", letter, 16 * k + bit);
-        }
-        if (w.display_format[k] & 0x0800) {
-            // A digital sensor reports its own status word.
-            int family = -1;
-            if (protocol_version == 0) {
-                family = 0;
-            } else {
-                for (int bit = 0; bit < 5 && family < 0; ++bit)
-                    if (w.sensor_type[k] & (1u << bit))
-                        family = bit;
-            }
-            if (family >= 0)
-                codes << QString::asprintf("%s%01X_ST-%04X", DigitalSensorPrefix[family], k, w.sensor_status[k]);
-        }
-        if (production) {
-            for (int bit = 10; bit < 14; ++bit)
-                if (status & (1u << bit))
-                    codes << QString::asprintf("%s%02X", DiagnosticPrefix[bit - 10], k);
-        }
+        if (w.switched_on[k] == k)
+            on.append({k, w.channel_status[k], w.display_format[k], w.sensor_type[k], w.sensor_status[k]});
     }
-    // Every detector of the model table decodes its device status bits (not
-    // the bootloader, not an unknown code).
-    const DeviceModel &model = models::of(device_code);
-    if (model.detector) {
-        const bool m4 = model.family == ModelFamily::M4;
-        for (int bit = 0; bit < 10; ++bit) {
-            if (!(w.device_status & (1u << bit)))
-                continue;
-            if (bit == 3 || (bit == 4 && m4))
-                codes << QString::asprintf("FA%01X", bit);
-            else
-                codes << QString::asprintf("WA%01X", bit);
-        }
-    }
-    return codes;
+    return StatusCodes::liveCodes(protocol_version, on, production, models::of(device_code).detector,
+                                  w.device_status, archive::deviceFaultBits(device_code));
 }
 
 } // namespace LiveStatus

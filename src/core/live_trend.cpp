@@ -9,8 +9,6 @@ namespace trend {
 
 namespace {
 
-constexpr quint16 SensorFaultBit = 1u << 6;
-
 double divisorOf(quint16 value) { return value ? double(value) : 1.0; }
 
 bool knownChannel(const Command &cmd, int k)
@@ -121,7 +119,7 @@ void LiveTrend::record(Command &cmd, qint64 timeMs)
     for (int k = 0; k < channels; ++k) {
         const quint16 status =
             cmd.protocol_version == 0 ? cmd.p0.channel[k].channel_status : quint16(cmd.p1.channel[k].channel_status);
-        const bool reading = channelSwitchedOn(cmd, k) && !(status & SensorFaultBit);
+        const bool reading = channelSwitchedOn(cmd, k) && !(status & ChannelBits::StatusSensorFault);
         add(k, timeMs, reading ? shownConcentration(cmd, k) : std::numeric_limits<double>::quiet_NaN());
     }
 }

@@ -4,6 +4,7 @@
 #include "accounts.h"
 #include "device_models.h"
 #include "link_vocabulary.h"
+#include "register_blocks.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -18,6 +19,17 @@ constexpr quint16 Ok = ResultOk;
 constexpr quint8 Read3 = FnReadHolding;
 constexpr quint8 Read4 = FnReadInput;
 constexpr quint8 Write16 = FnWriteRegisters;
+
+// One read or write of a whole named block; reads of input registers use
+// function 4.
+quint16 readBlock(Command &cmd, quint8 page, RegisterBlock b)
+{
+    return cmd.Transmit_command(b.space == RegisterSpace::Input ? Read4 : Read3, page, b.start, b.count);
+}
+quint16 writeBlock(Command &cmd, quint8 page, RegisterBlock b)
+{
+    return cmd.Transmit_command(Write16, page, b.start, b.count);
+}
 
 // Number of channel records a sequence visits: the records in use, never
 // more than the ten the image holds.
@@ -127,70 +139,74 @@ float Command::UpdateConversionFactor(int channel)
 
 int Command::Read_Param_Protocol_2(int mode, bool inputs_only)
 {
+    using namespace Blocks;
     const quint16 *counts = count_reg_fw[count_reg_fw_Protocol_2()];
+    const RegisterBlock settings = P1::ChannelSettings.first(counts[0]);
+    const RegisterBlock inputs = P1In::DeviceInputs.first(counts[1]);
     const int channels = channelsInUse(*this);
     if (mode == 1) {
         // Refresh with clock: every transaction must succeed.
         pcClock(device_time_unit_s, p1.device.device_time, p1.device.utc_offset_s);
-        if (Transmit_command(Write16, DevicePage, 0x00FE, 4) != Ok)
+        if (writeBlock(*this, DevicePage, P1::Clock) != Ok)
             return 0;
         for (int k = 0; k < channels; ++k) {
             if (!inputs_only) {
-                if (Transmit_command(Read3, quint8(k), 0x0102, counts[0]) != Ok
-                    || Transmit_command(Read3, quint8(k), 0x0150, 60) != Ok
-                    || Transmit_command(Read3, quint8(k), 0x0300, 2) != Ok)
+                if (readBlock(*this, quint8(k), settings) != Ok
+                    || readBlock(*this, quint8(k), P1::Tables) != Ok
+                    || readBlock(*this, quint8(k), P1::Adc) != Ok)
                     return 0;
             }
-            if (Transmit_command(Read4, quint8(k), 0x0020, 28) != Ok)
+            if (readBlock(*this, quint8(k), P1In::ChannelLive) != Ok)
                 return 0;
         }
-        if (Transmit_command(Read3, DevicePage, 0x0200, 7) != Ok
-            || Transmit_command(Read3, DevicePage, 0x0210, 6) != Ok
-            || Transmit_command(Read3, DevicePage, 0x0220, 4) != Ok
-            || Transmit_command(Read4, DevicePage, 0x0011, counts[1]) != Ok)
+        if (readBlock(*this, DevicePage, P1::DeviceSettings) != Ok
+            || readBlock(*this, DevicePage, Archive) != Ok
+            || readBlock(*this, DevicePage, P1::DeviceStatus) != Ok
+            || readBlock(*this, DevicePage, inputs) != Ok)
             return 0;
     } else if (mode == 2) {
         // Live values of the switched-on channels; a silent detector keeps
         // the previous values in the image.
         for (int k = 0; k < channels; ++k) {
             if (p1.channel[k].channel_page == k)
-                Transmit_command(Read4, quint8(k), 0x0020, 28);
+                readBlock(*this, quint8(k), P1In::ChannelLive);
         }
-        Transmit_command(Read4, DevicePage, 0x0011, counts[1]);
+        readBlock(*this, DevicePage, inputs);
         return 1;
     } else {
         // Full read after connecting; whatever fails keeps its old values.
         for (int k = 0; k < channels; ++k) {
-            Transmit_command(Read3, quint8(k), 0x0102, counts[0]);
-            Transmit_command(Read3, quint8(k), 0x0150, 60);
-            Transmit_command(Read3, quint8(k), 0x0300, 2);
-            Transmit_command(Read4, quint8(k), 0x0020, 28);
+            readBlock(*this, quint8(k), settings);
+            readBlock(*this, quint8(k), P1::Tables);
+            readBlock(*this, quint8(k), P1::Adc);
+            readBlock(*this, quint8(k), P1In::ChannelLive);
         }
-        Transmit_command(Read3, DevicePage, 0x00FE, 4);
-        Transmit_command(Read3, DevicePage, 0x0200, 7);
-        Transmit_command(Read3, DevicePage, 0x0210, 6);
-        Transmit_command(Read3, DevicePage, 0x0220, 4);
-        Transmit_command(Read4, DevicePage, 0x0011, counts[1]);
+        readBlock(*this, DevicePage, P1::Clock);
+        readBlock(*this, DevicePage, P1::DeviceSettings);
+        readBlock(*this, DevicePage, Archive);
+        readBlock(*this, DevicePage, P1::DeviceStatus);
+        readBlock(*this, DevicePage, inputs);
     }
-    Transmit_command(Read4, DevicePage, 0x0060, 3); // BLE address
-    Transmit_command(Read3, DevicePage, 0x0310, 2); // navigation settings
+    readBlock(*this, DevicePage, P1In::BleAddress);
+    readBlock(*this, DevicePage, P1::Navigation);
     return 1;
 }
 
 bool Command::Write_Param_Protocol_2(bool with_adc)
 {
+    using namespace Blocks;
     const quint16 *counts = count_reg_fw[count_reg_fw_Protocol_2()];
     const int channels = channelsInUse(*this);
     pcClock(device_time_unit_s, p1.device.device_time, p1.device.utc_offset_s);
     // The clock registers are device-level; they are written on page 0.
-    if (Transmit_command(Write16, 0, 0x00FE, 4) != Ok)
+    if (writeBlock(*this, 0, P1::Clock) != Ok)
         return false;
 
     if (login_name == login_user) {
         // Channel page to the low half of alarm threshold 4, and the flags.
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(Write16, quint8(k), 0x0102, 13) != Ok
-                || Transmit_command(Write16, quint8(k), 0x0224, 2) != Ok)
+            if (writeBlock(*this, quint8(k), P1::UserSettings) != Ok
+                || writeBlock(*this, quint8(k), P1::ChannelFlags) != Ok)
                 return false;
         }
         return true;
@@ -198,26 +214,26 @@ bool Command::Write_Param_Protocol_2(bool with_adc)
     if (login_name == login_admin) {
         // Channel page to the gain resistor index, flags and status words.
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(Write16, quint8(k), 0x0102, 41) != Ok
-                || Transmit_command(Write16, quint8(k), 0x0224, 5) != Ok)
+            if (writeBlock(*this, quint8(k), P1::AdminSettings) != Ok
+                || writeBlock(*this, quint8(k), P1::ChannelStatus) != Ok)
                 return false;
         }
-        return Transmit_command(Write16, DevicePage, 0x0220, 4) == Ok;
+        return writeBlock(*this, DevicePage, P1::DeviceStatus) == Ok;
     }
     if (login_name == login_creator) {
         for (int k = 0; k < channels; ++k) {
-            if (Transmit_command(Write16, quint8(k), 0x0102, counts[0]) != Ok
-                || Transmit_command(Write16, quint8(k), 0x0150, 60) != Ok
-                || Transmit_command(Write16, quint8(k), 0x0224, 5) != Ok)
+            if (writeBlock(*this, quint8(k), P1::ChannelSettings.first(counts[0])) != Ok
+                || writeBlock(*this, quint8(k), P1::Tables) != Ok
+                || writeBlock(*this, quint8(k), P1::ChannelStatus) != Ok)
                 return false;
-            if (with_adc && Transmit_command(Write16, quint8(k), 0x0300, 2) != Ok)
+            if (with_adc && writeBlock(*this, quint8(k), P1::Adc) != Ok)
                 return false;
         }
-        if (Transmit_command(Write16, DevicePage, 0x0200, 7) != Ok
-            || Transmit_command(Write16, DevicePage, 0x0210, 6) != Ok
-            || Transmit_command(Write16, DevicePage, 0x0220, 4) != Ok)
+        if (writeBlock(*this, DevicePage, P1::DeviceSettings) != Ok
+            || writeBlock(*this, DevicePage, Archive) != Ok
+            || writeBlock(*this, DevicePage, P1::DeviceStatus) != Ok)
             return false;
-        Transmit_command(Write16, DevicePage, 0x0310, 2);
+        writeBlock(*this, DevicePage, P1::Navigation);
         return true;
     }
     return true;
@@ -232,37 +248,39 @@ bool Command::Write_Param_one_chan()
     if (c < 0 || c > 9)
         return false;
     const quint8 page = quint8(c);
+    using namespace Blocks;
     if (protocol_version == 0) {
         const ModelFamily family = models::of(device_code).family;
         const bool plus = family == ModelFamily::M4Plus;
-        quint16 e = Transmit_command(Write16, page, 0x0100, 82);
+        quint16 e = writeBlock(*this, page, P0::Record);
         if (plus)
-            e |= Transmit_command(Write16, page, 0x0160, 20);
+            e |= writeBlock(*this, page, P0::ZeroTable);
         if (family == ModelFamily::M1)
-            e |= Transmit_command(Read4, DevicePage, 0x0020, 2);
+            e |= readBlock(*this, DevicePage, P0In::CalibOneChannel);
         else if (family == ModelFamily::M4)
-            e |= Transmit_command(Read4, DevicePage, 0x0020, 8);
+            e |= readBlock(*this, DevicePage, P0In::CalibFourChannels);
         else if (plus)
-            e |= Transmit_command(Read4, page, 0x0020, 13);
+            e |= readBlock(*this, page, P0In::ChannelLive);
         e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
         if (anyFailed(e))
             return false;
-        Transmit_command(Read3, page, 0x0100, 82);
+        readBlock(*this, page, P0::Record);
         if (plus)
-            Transmit_command(Read3, page, 0x0160, 20);
+            readBlock(*this, page, P0::ZeroTable);
         return true;
     }
     const quint16 *counts = count_reg_fw[count_reg_fw_Protocol_2()];
-    quint16 e = Transmit_command(Write16, page, 0x0102, counts[0]);
-    e |= Transmit_command(Write16, page, 0x0150, 60);
-    e |= Transmit_command(Write16, page, 0x0300, 2);
-    e |= Transmit_command(Read4, page, 0x0020, 21);
+    const RegisterBlock settings = P1::ChannelSettings.first(counts[0]);
+    quint16 e = writeBlock(*this, page, settings);
+    e |= writeBlock(*this, page, P1::Tables);
+    e |= writeBlock(*this, page, P1::Adc);
+    e |= readBlock(*this, page, P1In::ChannelCalibAndValues);
     e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
     if (anyFailed(e))
         return false;
-    Transmit_command(Read3, page, 0x0102, counts[0]);
-    Transmit_command(Read3, page, 0x0150, 60);
-    Transmit_command(Read3, page, 0x0300, 2);
+    readBlock(*this, page, settings);
+    readBlock(*this, page, P1::Tables);
+    readBlock(*this, page, P1::Adc);
     return true;
 }
 
@@ -274,38 +292,41 @@ bool Command::Write_Tables_one_chan()
         return false;
     quint16 e = Ok;
     if (protocol_version == 0)
-        e = Transmit_command(Write16, quint8(c), 0x0128, 40);
+        e = writeBlock(*this, quint8(c), Blocks::P0::Tables);
     else if (protocol_version == 1)
-        e = Transmit_command(Write16, quint8(c), 0x0150, 60);
+        e = writeBlock(*this, quint8(c), Blocks::P1::Tables);
     e |= Transmit_command(Write16, DevicePage, RegCommit, 1);
     return !anyFailed(e);
 }
 
-quint16 Command::Write_Sound_Pwm() { return Transmit_command(Write16, DevicePage, 0x0200, 1); }
+quint16 Command::Write_Sound_Pwm() { return writeBlock(*this, DevicePage, Blocks::SoundPwm); }
 
-quint16 Command::Write_Temp_Sensor_Calib() { return Transmit_command(Write16, DevicePage, 0x0256, 1); }
+quint16 Command::Read_Sound_Pwm() { return readBlock(*this, DevicePage, Blocks::SoundPwm); }
+
+quint16 Command::Write_Temp_Sensor_Calib() { return writeBlock(*this, DevicePage, Blocks::TempSensorCalib); }
 
 quint16 Command::Turn_on_FID(bool on)
 {
+    using ChannelBits::FlagFid;
     quint16 result = Ok;
     const int channels = channelsInUse(*this);
     for (int k = 0; k < channels; ++k) {
         if (protocol_version == 0) {
             ChannelRecordP0 &ch = p0.channel[k];
-            if (ch.channel_page != k || !(ch.display_format & (1u << 10)))
+            if (ch.channel_page != k || !(ch.display_format & ChannelBits::ClassPid))
                 continue;
-            if (on && (ch.channel_flags & ChannelFlagFid))
+            if (on && (ch.channel_flags & FlagFid))
                 continue;
-            ch.channel_flags = quint16(on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid);
-            result |= Transmit_command(Write16, quint8(k), 0x0222, 1);
+            ch.channel_flags = quint16(on ? ch.channel_flags | FlagFid : ch.channel_flags & ~FlagFid);
+            result |= writeBlock(*this, quint8(k), Blocks::P0::ChannelFlags);
         } else if (protocol_version == 1) {
             ChannelRecordP1 &ch = p1.channel[k];
-            if (ch.channel_page != k || !(ch.display_format & (1u << 10)))
+            if (ch.channel_page != k || !(ch.display_format & ChannelBits::ClassPid))
                 continue;
-            if (on && (ch.channel_flags & ChannelFlagFid))
+            if (on && (ch.channel_flags & FlagFid))
                 continue;
-            ch.channel_flags = on ? ch.channel_flags | ChannelFlagFid : ch.channel_flags & ~ChannelFlagFid;
-            result |= Transmit_command(Write16, quint8(k), 0x0224, 2);
+            ch.channel_flags = on ? ch.channel_flags | FlagFid : ch.channel_flags & ~FlagFid;
+            result |= writeBlock(*this, quint8(k), Blocks::P1::ChannelFlags);
         }
     }
     return result;
@@ -321,8 +342,8 @@ bool Command::WriteClockProtocol0()
     // The single-channel detectors take the time alone; the others the UTC
     // offset followed by the time.
     if (models::of(device_code).family == ModelFamily::M1)
-        return succeeded(Transmit_command(Write16, 0, 0x0100, 2));
-    return succeeded(Transmit_command(Write16, 0, 0x00FE, 4));
+        return succeeded(writeBlock(*this, 0, Blocks::P0::Clock));
+    return succeeded(writeBlock(*this, 0, Blocks::P0::ClockWithOffset));
 }
 
 bool Command::WriteClock()
@@ -337,56 +358,56 @@ bool Command::WriteClock()
 
 bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
 {
-    const auto T = [this](quint8 kind, quint8 page, quint16 reg, quint16 count) {
-        return succeeded(Transmit_command(kind, page, reg, count));
-    };
+    using namespace Blocks;
+    const auto T = [this](quint8 page, RegisterBlock b) { return succeeded(readBlock(*this, page, b)); };
     const int channels = qBound(0, int(channel_count), 10);
 
     if (!WriteClockProtocol0())
         return false;
 
-    // Channel k's display format asks for register 0x0125 (bit 11).
-    const auto extra = [this](int k) { return (p0.channel[k].display_format & 0x0800) != 0; };
+    // A digital sensor's channel has its second status word read as well.
+    const auto extra = [this](int k) {
+        return (p0.channel[k].display_format & ChannelBits::ClassOptical) != 0;
+    };
 
     switch (models::of(device_code).family) {
     case ModelFamily::M1:
         for (int k = 0; k < channels; ++k) {
-            if (!T(Read3, quint8(k), 0x0100, 82) || !T(Read3, quint8(k), 0x0220, 4))
+            if (!T(quint8(k), P0::Record) || !T(quint8(k), P0::Status))
                 return false;
         }
-        return T(Read3, DevicePage, 0x0210, 6) && T(Read4, DevicePage, 0x0020, 2)
-            && T(Read4, DevicePage, 0x00F6, 20);
+        return T(DevicePage, Archive) && T(DevicePage, P0In::CalibOneChannel)
+            && T(DevicePage, P0In::LiveValuesOneChannel);
     case ModelFamily::M4:
         // While "Авто" polls once a second only measurements and status
         // registers are read; the parameter blocks wait for a manual refresh.
         for (int k = 0; k < channels; ++k) {
-            if (!auto_on && !T(Read3, quint8(k), 0x0100, 82))
+            if (!auto_on && !T(quint8(k), P0::Record))
                 return false;
-            if (extra(k) && !T(Read3, quint8(k), 0x0125, 1))
+            if (extra(k) && !T(quint8(k), P0::ChannelStatus2))
                 return false;
         }
-        if (!T(Read3, DevicePage, 0x0220, 2) || !T(Read4, DevicePage, 0x0030, 8)
-            || !T(Read4, DevicePage, 0x00F6, 41))
+        if (!T(DevicePage, P0::DeviceStatus) || !T(DevicePage, P0In::LiveStatusFourChannels)
+            || !T(DevicePage, P0In::LiveValuesFourChannels))
             return false;
-        if (tab == 4 && !T(Read3, DevicePage, 0x0210, 6))
+        if (tab == 4 && !T(DevicePage, Archive))
             return false;
-        if ((tab == 5 || tab == 6) && (!T(Read3, DevicePage, 0x0210, 6) || !T(Read4, DevicePage, 0x0020, 8)))
+        if ((tab == 5 || tab == 6) && (!T(DevicePage, Archive) || !T(DevicePage, P0In::CalibFourChannels)))
             return false;
         return true;
     case ModelFamily::M4Plus:
         for (int k = 0; k < channels; ++k) {
             if (!auto_on) {
-                if (!T(Read3, quint8(k), 0x0100, 82) || !T(Read3, quint8(k), 0x0160, 20))
+                if (!T(quint8(k), P0::Record) || !T(quint8(k), P0::ZeroTable))
                     return false;
-                Transmit_command(Read3, quint8(k), 0x0202, 1); // not every firmware has it
+                readBlock(*this, quint8(k), P0::SensorConfig); // not every firmware has it
             }
-            if (extra(k) && !T(Read3, quint8(k), 0x0125, 1))
+            if (extra(k) && !T(quint8(k), P0::ChannelStatus2))
                 return false;
-            if (!T(Read4, quint8(k), 0x0020, 13))
+            if (!T(quint8(k), P0In::ChannelLive))
                 return false;
         }
-        return T(Read3, DevicePage, 0x0210, 6) && T(Read3, DevicePage, 0x0220, 2)
-            && T(Read4, DevicePage, 0x0011, 5);
+        return T(DevicePage, Archive) && T(DevicePage, P0::DeviceStatus) && T(DevicePage, P0In::DeviceInputs);
     case ModelFamily::None:
         break;
     }
@@ -408,33 +429,34 @@ void Command::ReadAllProtocol0()
     // follows reports a lost link. The buzzer register is read here as well:
     // the production save and the factory store write it back, and no other
     // read of a first-protocol detector brings it into the device image.
+    using namespace Blocks;
     const int channels = qBound(0, int(channel_count), 10);
     switch (models::of(device_code).family) {
     case ModelFamily::M1:
-        Transmit_command(Read3, 0, 0x0100, 82);
-        Transmit_command(Read3, 0, 0x0220, 4);
-        Transmit_command(Read4, DevicePage, 0x00F6, 20);
-        Transmit_command(Read3, DevicePage, 0x0210, 6);
-        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        readBlock(*this, 0, P0::Record);
+        readBlock(*this, 0, P0::Status);
+        readBlock(*this, DevicePage, P0In::LiveValuesOneChannel);
+        readBlock(*this, DevicePage, Archive);
+        readBlock(*this, DevicePage, SoundPwm);
         break;
     case ModelFamily::M4:
         for (int k = 0; k < channels; ++k) {
-            Transmit_command(Read3, quint8(k), 0x0100, 82);
-            Transmit_command(Read3, quint8(k), 0x0220, 4);
+            readBlock(*this, quint8(k), P0::Record);
+            readBlock(*this, quint8(k), P0::Status);
         }
-        Transmit_command(Read4, DevicePage, 0x00F6, 41);
-        Transmit_command(Read3, DevicePage, 0x0210, 6);
-        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        readBlock(*this, DevicePage, P0In::LiveValuesFourChannels);
+        readBlock(*this, DevicePage, Archive);
+        readBlock(*this, DevicePage, SoundPwm);
         break;
     case ModelFamily::M4Plus:
         for (int k = 0; k < channels; ++k) {
-            Transmit_command(Read3, quint8(k), 0x0100, 82);
-            Transmit_command(Read3, quint8(k), 0x0160, 20);
-            Transmit_command(Read3, quint8(k), 0x0220, 4);
-            Transmit_command(Read4, quint8(k), 0x0020, 13);
+            readBlock(*this, quint8(k), P0::Record);
+            readBlock(*this, quint8(k), P0::ZeroTable);
+            readBlock(*this, quint8(k), P0::Status);
+            readBlock(*this, quint8(k), P0In::ChannelLive);
         }
-        Transmit_command(Read3, DevicePage, 0x0210, 6);
-        Transmit_command(Read3, DevicePage, 0x0200, 1);
+        readBlock(*this, DevicePage, Archive);
+        readBlock(*this, DevicePage, SoundPwm);
         break;
     case ModelFamily::None:
         break;
@@ -477,13 +499,13 @@ bool Command::WriteParamsProtocol0(bool full)
 {
     const int channels = qBound(0, int(channel_count), 10);
 
+    using namespace Blocks;
     // One write of function 16; `optional` writes may be refused by older
     // firmware without failing the command.
     struct W
     {
         quint8 page;
-        quint16 reg;
-        quint16 count;
+        RegisterBlock block;
         bool optional = false;
     };
     QVector<W> perChannel;
@@ -503,15 +525,17 @@ bool Command::WriteParamsProtocol0(bool full)
         // The single-channel detectors: one record on page 0.
         QVector<W> writes;
         if (user)
-            writes = {{0, 0x0100, 12}, {0, 0x0230, 1}};
+            writes = {{0, P0::UserSettings}, {0, P0::AutoZeroBit}};
         else if (admin && !full)
-            writes = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
+            writes = {{0, P0::AdminSettings}, {0, P0::OptionBits}, {0, P0::DeviceStatusWord}};
         else if (admin)
-            writes = {{0, 0x0100, 29}, {0, 0x011F, 51}, {0, 0x0220, 4}, {DevicePage, 0x0200, 1}, {DevicePage, 0x0210, 6}};
+            writes = {{0, P0::AdminSettings}, {0, P0::ProductionTail}, {0, P0::Status}, {DevicePage, SoundPwm},
+                      {DevicePage, Archive}};
         else
-            writes = {{0, 0x0100, quint16(full ? 82 : 80)}, {0, 0x0220, 4}, {DevicePage, 0x0200, 1}, {DevicePage, 0x0210, 6}};
+            writes = {{0, full ? P0::Record : P0::RecordWithoutAdc}, {0, P0::Status}, {DevicePage, SoundPwm},
+                      {DevicePage, Archive}};
         for (const W &w : writes) {
-            if (!succeeded(Transmit_command(Write16, w.page, w.reg, w.count)))
+            if (!succeeded(writeBlock(*this, w.page, w.block)))
                 return false;
         }
         return true;
@@ -519,33 +543,32 @@ bool Command::WriteParamsProtocol0(bool full)
 
     const bool plus = family == ModelFamily::M4Plus;
     if (user) {
-        perChannel = {{0, 0x0100, 12}, {0, 0x0230, 1}};
+        perChannel = {{0, P0::UserSettings}, {0, P0::AutoZeroBit}};
     } else if (admin && !full) {
-        perChannel = {{0, 0x0100, 29}, {0, 0x0230, 4}, {0, 0x0221, 1}};
+        perChannel = {{0, P0::AdminSettings}, {0, P0::OptionBits}, {0, P0::DeviceStatusWord}};
     } else {
-        // The administrator's full write adds the 51 registers from 0x011F;
-        // the production account writes the whole record.
-        const quint16 first = admin ? 29 : quint16(full ? 82 : 80);
-        perChannel = {{0, 0x0100, first}};
+        // The administrator's full write adds the registers from the
+        // hardware version on; the production account writes the whole record.
+        perChannel = {{0, admin ? P0::AdminSettings : full ? P0::Record : P0::RecordWithoutAdc}};
         if (admin)
-            perChannel.append(W{0, 0x011F, 51});
+            perChannel.append(W{0, P0::ProductionTail});
         if (plus)
-            perChannel.append(W{0, 0x0160, 20});
-        perChannel.append(W{0, 0x0222, 2});
+            perChannel.append(W{0, P0::ZeroTable});
+        perChannel.append(W{0, P0::ChannelStatus});
         if (plus)
-            perChannel.append(W{0, 0x0202, 1, true});
-        device = {{DevicePage, 0x0200, 1}, {DevicePage, 0x0220, 2}, {DevicePage, 0x0210, 6}};
+            perChannel.append(W{0, P0::SensorConfig, true});
+        device = {{DevicePage, SoundPwm}, {DevicePage, P0::DeviceStatus}, {DevicePage, Archive}};
     }
 
     for (int k = 0; k < channels; ++k) {
         for (const W &w : perChannel) {
-            const quint16 result = Transmit_command(Write16, quint8(k), w.reg, w.count);
+            const quint16 result = writeBlock(*this, quint8(k), w.block);
             if (!w.optional && !succeeded(result))
                 return false;
         }
     }
     for (const W &w : device) {
-        if (!succeeded(Transmit_command(Write16, w.page, w.reg, w.count)))
+        if (!succeeded(writeBlock(*this, w.page, w.block)))
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 // registers, the UTC offset of layout p0, the control register 0x0005) have
 // no conversion in the other direction.
 #include "command.h"
+#include "register_blocks.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,21 @@ struct Reg
     Conv write = Conv::None;
     quint16 param = 0;
     bool start = true;        // a read may start here
+    // What the register holds, for checks against the named blocks: the
+    // field's name, its element in an array, and which of the field's
+    // registers this is.
+    const char *name = "";
+    qint8 element = -1;
+    quint8 part = 0;
+    quint8 parts = 1;
+};
+
+// A field of the image: where it lives, its byte offset and its name.
+struct F
+{
+    Where where;
+    size_t off;
+    const char *name;
 };
 
 struct Block
@@ -90,74 +106,114 @@ public:
     ~BlockBuilder() { m_map.push_back(std::move(m_block)); }
 
     // A register read and written with the same conversion.
-    BlockBuilder &rw(Where w, size_t off, Conv c = Conv::Word) { return add(w, off, c, c); }
+    BlockBuilder &rw(F f, Conv c = Conv::Word) { return add(f, c, c); }
     // A 32-bit field in two registers, low half first.
-    BlockBuilder &rw32(Where w, size_t off) { return rw(w, off).rw(w, off + 2); }
+    BlockBuilder &rw32(F f) { return add(f, Conv::Word, Conv::Word).add(high(f), Conv::Word, Conv::Word).parts(2); }
     // Read-only registers (input maps).
-    BlockBuilder &ro(Where w, size_t off, Conv c = Conv::Word) { return add(w, off, c, Conv::None); }
-    BlockBuilder &ro32(Where w, size_t off) { return ro(w, off).ro(w, off + 2); }
+    BlockBuilder &ro(F f, Conv c = Conv::Word) { return add(f, c, Conv::None); }
+    BlockBuilder &ro32(F f) { return add(f, Conv::Word, Conv::None).add(high(f), Conv::Word, Conv::None).parts(2); }
     // Write-only registers.
-    BlockBuilder &wo(Where w, size_t off, Conv c = Conv::Word) { return add(w, off, Conv::None, c); }
+    BlockBuilder &wo(F f, Conv c = Conv::Word) { return add(f, Conv::None, c); }
+    BlockBuilder &wo32(F f) { return add(f, Conv::None, Conv::Word).add(high(f), Conv::None, Conv::Word).parts(2); }
     BlockBuilder &constant(quint16 value, Conv read = Conv::None)
     {
-        add(Where::None, 0, read, Conv::Const);
+        add(F{Where::None, 0, ""}, read, Conv::Const);
         m_block.regs.back().param = value;
         return *this;
     }
     // `n` consecutive registers over an array with elements `stride` bytes apart.
-    BlockBuilder &array(Where w, size_t off, int n, size_t stride, Conv c = Conv::Word, bool writable = true)
+    BlockBuilder &array(F f, int n, size_t stride, Conv c = Conv::Word, bool writable = true)
     {
-        for (int i = 0; i < n; ++i)
-            add(w, off + size_t(i) * stride, c, writable ? c : Conv::None);
+        for (int i = 0; i < n; ++i) {
+            add(F{f.where, f.off + size_t(i) * stride, f.name}, c, writable ? c : Conv::None);
+            m_block.regs.back().element = qint8(i);
+        }
         return *this;
     }
-    // Text of `regs` registers, two characters each.
-    BlockBuilder &text(size_t off, int regs) { return array(Where::Record, off, regs, 2); }
+    // Text of `regs` registers, two characters each: one field.
+    BlockBuilder &text(F f, int regs)
+    {
+        for (int i = 0; i < regs; ++i)
+            add(F{f.where, f.off + size_t(i) * 2, f.name}, Conv::Word, Conv::Word);
+        return parts(regs);
+    }
     BlockBuilder &ident(Ident id, Conv read, Conv write, quint16 offset = 0)
     {
-        add(Where::Ident, offset, read, write);
+        add(F{Where::Ident, offset, identName(id)}, read, write);
         m_block.regs.back().ident = id;
         return *this;
     }
-    BlockBuilder &add(Where w, size_t off, Conv read, Conv write)
+    BlockBuilder &add(F f, Conv read, Conv write)
     {
         Reg r;
-        r.where = w;
-        r.offset = quint16(off);
+        r.where = f.where;
+        r.offset = quint16(f.off);
+        r.name = f.name;
         r.k = m_k;
         r.read = read;
         r.write = write;
         m_block.regs.push_back(r);
         return *this;
     }
+    // The last `n` registers are one field.
+    BlockBuilder &parts(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Reg &r = m_block.regs[m_block.regs.size() - size_t(n - i)];
+            r.part = quint8(i);
+            r.parts = quint8(n);
+        }
+        return *this;
+    }
     // Following RecordK registers address record k.
     BlockBuilder &forRecord(int k) { m_k = quint8(k); return *this; }
-    // Marks the last register as one a read may not start at.
-    BlockBuilder &noStart() { m_block.regs.back().start = false; return *this; }
+    // Marks the last `n` registers as ones a read may not start at.
+    BlockBuilder &noStart(int n = 1)
+    {
+        for (int i = 1; i <= n; ++i)
+            m_block.regs[m_block.regs.size() - size_t(i)].start = false;
+        return *this;
+    }
     // Sets the parameter of the last register.
     BlockBuilder &param(quint16 p) { m_block.regs.back().param = p; return *this; }
     // Appends copies of registers already described (status copy of layout p1).
     BlockBuilder &append(const std::vector<Reg> &regs) { m_block.regs.insert(m_block.regs.end(), regs.begin(), regs.end()); return *this; }
 
 private:
+    static F high(F f) { return F{f.where, f.off + 2, f.name}; }
+    static const char *identName(Ident id)
+    {
+        switch (id) {
+        case Ident::DeviceCode: return "device_code";
+        case Ident::FirmwareVersion: return "firmware_version";
+        case Ident::BleMac: return "ble_mac";
+        case Ident::ControlFlag3: return "control_flag_3";
+        case Ident::ControlFlag4: return "control_flag_4";
+        case Ident::TempCalib: return "temp_sensor_calib_value";
+        case Ident::None: break;
+        }
+        return "";
+    }
+
     Map &m_map;
     Block m_block;
     quint8 m_k = 0;
 };
 
-#define R0(f) Where::Record, offsetof(ChannelRecordP0, f)
-#define D0(f) Where::Device, offsetof(DeviceBlockP0, f)
-#define Z0(f) Where::ZeroTable, offsetof(ZeroTableP0, f)
-#define R1(f) Where::Record, offsetof(ChannelRecordP1, f)
-#define D1(f) Where::Device, offsetof(DeviceBlockP1, f)
-#define K0(f) Where::RecordK, offsetof(ChannelRecordP0, f)
+#define R0(f) F{Where::Record, offsetof(ChannelRecordP0, f), #f}
+#define D0(f) F{Where::Device, offsetof(DeviceBlockP0, f), #f}
+#define Z0(f) F{Where::ZeroTable, offsetof(ZeroTableP0, f), #f}
+#define R1(f) F{Where::Record, offsetof(ChannelRecordP1, f), #f}
+#define D1(f) F{Where::Device, offsetof(DeviceBlockP1, f), #f}
+#define K0(f) F{Where::RecordK, offsetof(ChannelRecordP0, f), #f}
+#define TR(f) F{Where::Trailer, offsetof(ImageTrailer, f), #f}
 
 // Registers common to both layouts' holding maps.
 void addControlBlock(Map &m)
 {
     BlockBuilder b(m, 0x0001, 8, 8);
     b.constant(1, Conv::Skip);                                    // 0x0001
-    b.add(Where::None, 0, Conv::Skip, Conv::StartedAtFirst);      // 0x0002
+    b.add(F{Where::None, 0, ""}, Conv::Skip, Conv::StartedAtFirst); // 0x0002
     b.ident(Ident::ControlFlag3, Conv::Flag, Conv::Flag).param(1); // 0x0003
     b.ident(Ident::ControlFlag4, Conv::Flag, Conv::Flag).param(8); // 0x0004
     b.constant(1);                                                // 0x0005, write only
@@ -168,13 +224,13 @@ void addZeroedRegisters(Map &m)
     BlockBuilder(m, 0x0010, 8, 8).constant(0).constant(0).constant(0);
 }
 
-void addSingleBitRegisters(Map &m, size_t channelFlags, size_t deviceOptions)
+void addSingleBitRegisters(Map &m, F channelFlags, F deviceOptions)
 {
     BlockBuilder b(m, 0x0230, 8, 8);
-    b.wo(Where::Record, channelFlags, Conv::Bit).param(3);  // automatic zero calibration
-    b.wo(Where::Device, deviceOptions, Conv::Bit).param(1); // sound blocked
-    b.wo(Where::Device, deviceOptions, Conv::Bit).param(3); // calibration menu blocked
-    b.wo(Where::Device, deviceOptions, Conv::Bit).param(2); // switching off blocked
+    b.wo(channelFlags, Conv::Bit).param(3);  // automatic zero calibration
+    b.wo(deviceOptions, Conv::Bit).param(1); // sound blocked
+    b.wo(deviceOptions, Conv::Bit).param(3); // calibration menu blocked
+    b.wo(deviceOptions, Conv::Bit).param(2); // switching off blocked
 }
 
 void addCommandRegisters(Map &m)
@@ -192,18 +248,18 @@ Map buildHoldingP0()
     addZeroedRegisters(m);
     {
         BlockBuilder b(m, 0x00FE, 8, 8);
-        b.wo(D0(utc_offset_s)).wo(Where::Device, offsetof(DeviceBlockP0, utc_offset_s) + 2); // 0x00FE write only
+        b.wo32(D0(utc_offset_s));                                  // 0x00FE write only
         b.rw32(D0(device_time));                                   // 0x0100
         b.rw(R0(channel_page)).rw(R0(display_format)).rw(R0(calib_gas_concentration));
         b.rw(R0(alarm_threshold_1)).rw(R0(alarm_threshold_2)).rw(R0(alarm_threshold_3)).rw(R0(alarm_threshold_4));
         b.rw(R0(stel_limit)).rw(R0(twa_limit)).rw(R0(stel_interval)).rw(R0(calib_interval));
         b.rw(D0(bump_interval));                                   // 0x010D
-        b.text(offsetof(ChannelRecordP0, sensor_name), 3);         // 0x010E
-        b.text(offsetof(ChannelRecordP0, gas_formula), 5);         // 0x0111
+        b.text(R0(sensor_name), 3);                                // 0x010E
+        b.text(R0(gas_formula), 5);                                // 0x0111
         b.rw(R0(hysteresis)).rw(R0(sensor_param_1)).rw(R0(sensor_param_2)); // 0x0116
         b.rw(R0(lel_coefficient), Conv::Scaled100);                // 0x0119
         b.rw(R0(molecular_weight), Conv::Scaled100);               // 0x011A
-        b.rw(Where::Record, 0, Conv::Circuit);                     // 0x011B
+        b.rw(F{Where::Record, 0, "circuit"}, Conv::Circuit);       // 0x011B
         b.rw(R0(pga_index), Conv::LowByte);                        // 0x011C
         b.rw32(D0(serial_number)).rw(D0(hardware_version));        // 0x011D
         b.ident(Ident::FirmwareVersion, Conv::Word, Conv::PgaSlot); // 0x0120
@@ -229,8 +285,8 @@ Map buildHoldingP0()
         .rw(D0(device_status))
         .rw(R0(channel_flags))
         .rw(R0(channel_status));
-    addSingleBitRegisters(m, offsetof(ChannelRecordP0, channel_flags), offsetof(DeviceBlockP0, device_options));
-    BlockBuilder(m, 0x0700, 8, 8).rw(Where::Trailer, offsetof(ImageTrailer, device_language));
+    addSingleBitRegisters(m, R0(channel_flags), D0(device_options));
+    BlockBuilder(m, 0x0700, 8, 8).rw(TR(device_language));
     addCommandRegisters(m);
     return m;
 }
@@ -252,8 +308,8 @@ Map buildHoldingP1()
         b.rw(R1(stel_interval));                                   // 0x0114
         b.rw32(R1(hysteresis)).rw32(R1(lel_coefficient)).rw32(R1(molecular_weight)); // 0x0115
         b.rw(R1(calib_interval)).rw(D1(bump_interval));            // 0x011B
-        b.text(offsetof(ChannelRecordP1, sensor_name), 3);         // 0x011D
-        b.text(offsetof(ChannelRecordP1, gas_formula), 5);         // 0x0120
+        b.text(R1(sensor_name), 3);                                // 0x011D
+        b.text(R1(gas_formula), 5);                                // 0x0120
         b.rw(R1(sensor_param_1)).rw(R1(sensor_param_2)).rw(R1(pga_index)); // 0x0125
         b.rw(R1(channel_word_26)).rw(R1(filter_average_count)).rw(R1(rgain_index)); // 0x0128
         b.rw32(D1(serial_number)).rw(D1(hardware_version)).rw32(D1(production_date)); // 0x012B
@@ -280,10 +336,10 @@ Map buildHoldingP1()
     BlockBuilder(m, 0x0220, 4, 4)
         .rw32(D1(device_options)).rw(D1(device_status)).rw(D1(device_status_2))
         .rw32(R1(channel_flags)).rw(R1(channel_status)).rw(R1(channel_status_hi)).rw(R1(channel_status_2));
-    addSingleBitRegisters(m, offsetof(ChannelRecordP1, channel_flags), offsetof(DeviceBlockP1, device_options));
+    addSingleBitRegisters(m, R1(channel_flags), D1(device_options));
     BlockBuilder(m, 0x0300, 8, 8).rw(R1(adc_zero)).rw(R1(adc_calib_value));
     BlockBuilder(m, 0x0310, 8, 8).rw32(D1(gps_config));
-    BlockBuilder(m, 0x0700, 4, 8).add(Where::Trailer, offsetof(ImageTrailer, device_language), Conv::Language32, Conv::Word);
+    BlockBuilder(m, 0x0700, 4, 8).add(TR(device_language), Conv::Language32, Conv::Word);
     addCommandRegisters(m);
     return m;
 }
@@ -362,8 +418,7 @@ Map buildInputP1()
         BlockBuilder b(m, 0x0020, 8, 8);
         b.ro32(R1(calib_concentration_measured)).ro32(R1(last_calibration_time)).ro32(R1(calib_coefficient));
         // The five status registers are passed through but a read may not start at them.
-        b.ro(R1(channel_flags)).noStart();
-        b.ro(Where::Record, offsetof(ChannelRecordP1, channel_flags) + 2).noStart();
+        b.ro32(R1(channel_flags)).noStart(2);
         b.ro(R1(channel_status)).noStart().ro(R1(channel_status_hi)).noStart().ro(R1(channel_status_2)).noStart();
         Map scratch;
         {
@@ -379,7 +434,8 @@ Map buildInputP1()
     BlockBuilder(m, 0x0060, 8, 8)
         .ident(Ident::BleMac, Conv::Word, Conv::None, 0)
         .ident(Ident::BleMac, Conv::Word, Conv::None, 2)
-        .ident(Ident::BleMac, Conv::Word, Conv::None, 4);
+        .ident(Ident::BleMac, Conv::Word, Conv::None, 4)
+        .parts(3);
     // The status copy: a read starting at 0x0226..0x022A runs on into the
     // live values of 0x002B onward, but a read cannot start in that run.
     for (Reg &r : live)
@@ -397,6 +453,7 @@ Map buildInputP1()
 #undef R1
 #undef D1
 #undef K0
+#undef TR
 
 const Map &holdingMap(int layout)
 {
@@ -786,4 +843,37 @@ void Command::UpdateDiscreteness(int channel)
         ch.discreteness_display = calculating_the_discreteness(ch.display_format, 0);
         ch.discreteness_base = calculating_the_discreteness(ch.display_format, 1);
     }
+}
+
+MappedRegister mappedRegister(int layout, RegisterSpace space, bool write, quint16 reg, quint16 deviceCode)
+{
+    MappedRegister out;
+    if (layout != 0 && layout != 1)
+        return out;
+    const Map &map = space == RegisterSpace::Holding ? holdingMap(layout) : inputMap(layout, deviceCode);
+    const Dir d = write ? Dir::Write : Dir::Read;
+    const Lookup at = find(map, reg, d);
+    if (!at.block)
+        return out;
+    const Reg &r = at.block->regs[size_t(at.index)];
+    out.exists = true;
+    out.readStart = !write && r.start;
+    out.run = at.block->first;
+    out.fieldStart = r.part == 0;
+    out.fieldEnd = r.part + 1 == r.parts;
+    if (*r.name) {
+        switch (r.where) {
+        case Where::Device: out.field = QStringLiteral("device."); break;
+        case Where::Record: out.field = QStringLiteral("channel."); break;
+        case Where::RecordK: out.field = QStringLiteral("channel%1.").arg(r.k); break;
+        case Where::ZeroTable: out.field = QStringLiteral("zero_table."); break;
+        case Where::Trailer: out.field = QStringLiteral("trailer."); break;
+        case Where::Ident: out.field = QStringLiteral("ident."); break;
+        case Where::None: break;
+        }
+        out.field += QLatin1String(r.name);
+        if (r.element >= 0)
+            out.field += QStringLiteral("[%1]").arg(r.element);
+    }
+    return out;
 }

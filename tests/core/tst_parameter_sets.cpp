@@ -392,7 +392,7 @@ private slots:
         const QString write = layout ? T(16, 1, 0x0224, 2) : T(16, 1, 0x0222, 1);
 
         cmd->Turn_on_FID(true);
-        QCOMPARE(flags(1), quint32(ChannelFlagFid));
+        QCOMPARE(flags(1), quint32(ChannelBits::FlagFid));
         QCOMPARE(flags(0), 0u);
         QCOMPARE(flags(3), 0u);
         cmd->Turn_on_FID(true); // already on: nothing more is sent

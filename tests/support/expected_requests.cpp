@@ -1,11 +1,22 @@
 #include "expected_requests.h"
 
 #include "command.h"
+#include "link_vocabulary.h"
+#include "register_blocks.h"
 
 namespace expected {
 
 namespace {
 constexpr int Dev = 0xA;
+
+using namespace Blocks;
+
+// A read of a whole block (function 3 or 4 by its registers) and a write.
+WireRequest R(int page, RegisterBlock b)
+{
+    return T(b.space == RegisterSpace::Input ? 4 : 3, page, b.start, b.count);
+}
+WireRequest W(int page, RegisterBlock b) { return T(16, page, b.start, b.count); }
 } // namespace
 
 QVector<WireRequest> fullReadP0(int code, int channels)
@@ -14,21 +25,21 @@ QVector<WireRequest> fullReadP0(int code, int channels)
     switch (code) {
     case 411:
     case 412:
-        r << T(3, 0, 0x0100, 82) << T(3, 0, 0x0220, 4) << T(4, Dev, 0x00F6, 20) << T(3, Dev, 0x0210, 6)
-          << T(3, Dev, 0x0200, 1);
+        r << R(0, P0::Record) << R(0, P0::Status) << R(Dev, P0In::LiveValuesOneChannel) << R(Dev, Archive)
+          << R(Dev, SoundPwm);
         break;
     case 404:
     case 405:
     case 406:
         for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0100, 82) << T(3, k, 0x0220, 4);
-        r << T(4, Dev, 0x00F6, 41) << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0200, 1);
+            r << R(k, P0::Record) << R(k, P0::Status);
+        r << R(Dev, P0In::LiveValuesFourChannels) << R(Dev, Archive) << R(Dev, SoundPwm);
         break;
     case 420:
     case 421:
         for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0100, 82) << T(3, k, 0x0160, 20) << T(3, k, 0x0220, 4) << T(4, k, 0x0020, 13);
-        r << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0200, 1);
+            r << R(k, P0::Record) << R(k, P0::ZeroTable) << R(k, P0::Status) << R(k, P0In::ChannelLive);
+        r << R(Dev, Archive) << R(Dev, SoundPwm);
         break;
     }
     return r;
@@ -38,36 +49,36 @@ QVector<WireRequest> readParamP1(int mode, bool inputsOnly, int channels)
 {
     QVector<WireRequest> r;
     if (mode == 1) {
-        r << T(16, Dev, 0x00FE, 4);
+        r << W(Dev, P1::Clock);
         for (int k = 0; k < channels; ++k) {
             if (!inputsOnly)
-                r << T(3, k, 0x0102, P1ChannelSettings) << T(3, k, 0x0150, 60) << T(3, k, 0x0300, 2);
-            r << T(4, k, 0x0020, 28);
+                r << R(k, P1::ChannelSettings.first(P1ChannelSettings)) << R(k, P1::Tables) << R(k, P1::Adc);
+            r << R(k, P1In::ChannelLive);
         }
-        r << T(3, Dev, 0x0200, 7) << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 4)
-          << T(4, Dev, 0x0011, P1DeviceInputs);
+        r << R(Dev, P1::DeviceSettings) << R(Dev, Archive) << R(Dev, P1::DeviceStatus)
+          << R(Dev, P1In::DeviceInputs.first(P1DeviceInputs));
     } else {
         for (int k = 0; k < channels; ++k)
-            r << T(3, k, 0x0102, P1ChannelSettings) << T(3, k, 0x0150, 60) << T(3, k, 0x0300, 2)
-              << T(4, k, 0x0020, 28);
-        r << T(3, Dev, 0x00FE, 4) << T(3, Dev, 0x0200, 7) << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 4)
-          << T(4, Dev, 0x0011, P1DeviceInputs);
+            r << R(k, P1::ChannelSettings.first(P1ChannelSettings)) << R(k, P1::Tables) << R(k, P1::Adc)
+              << R(k, P1In::ChannelLive);
+        r << R(Dev, P1::Clock) << R(Dev, P1::DeviceSettings) << R(Dev, Archive) << R(Dev, P1::DeviceStatus)
+          << R(Dev, P1In::DeviceInputs.first(P1DeviceInputs));
     }
-    r << T(4, Dev, 0x0060, 3) << T(3, Dev, 0x0310, 2);
+    r << R(Dev, P1In::BleAddress) << R(Dev, P1::Navigation);
     return r;
 }
 
 QVector<WireRequest> fullRead(int code, int layout, int channels)
 {
     QVector<WireRequest> r;
-    r << T(4, Dev, 0x0999, 1) << T(3, Dev, 0x0700, 1);
+    r << T(4, Dev, Link::RegProtocolProbe, 1) << T(3, Dev, Link::RegDeviceLanguage, 1);
     r << (layout == 1 ? readParamP1(0, false, channels) : fullReadP0(code, channels));
     return r;
 }
 
 QVector<WireRequest> rebuildRead()
 {
-    return {T(3, Dev, 0x0700, 1)};
+    return {T(3, Dev, Link::RegDeviceLanguage, 1)};
 }
 
 QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool autoOn,
@@ -75,47 +86,47 @@ QVector<WireRequest> refresh(int code, int layout, int channels, int tab, bool a
 {
     QVector<WireRequest> r;
     // The liveness read; the layout is not probed again.
-    r << T(4, Dev, 0x0010, 1);
+    r << T(4, Dev, Link::RegDeviceCode, 1);
     if (layout == 1) {
         r << readParamP1(1, autoOn, channels);
     } else {
-        r << ((code == 411 || code == 412) ? T(16, 0, 0x0100, 2) : T(16, 0, 0x00FE, 4));
+        r << ((code == 411 || code == 412) ? W(0, P0::Clock) : W(0, P0::ClockWithOffset));
         switch (code) {
         case 411:
         case 412:
             for (int k = 0; k < channels; ++k)
-                r << T(3, k, 0x0100, 82) << T(3, k, 0x0220, 4);
-            r << T(3, Dev, 0x0210, 6) << T(4, Dev, 0x0020, 2) << T(4, Dev, 0x00F6, 20);
+                r << R(k, P0::Record) << R(k, P0::Status);
+            r << R(Dev, Archive) << R(Dev, P0In::CalibOneChannel) << R(Dev, P0In::LiveValuesOneChannel);
             break;
         case 404:
         case 405:
         case 406:
             for (int k = 0; k < channels; ++k) {
                 if (!autoOn)
-                    r << T(3, k, 0x0100, 82);
+                    r << R(k, P0::Record);
                 if (extra.value(k))
-                    r << T(3, k, 0x0125, 1);
+                    r << R(k, P0::ChannelStatus2);
             }
-            r << T(3, Dev, 0x0220, 2) << T(4, Dev, 0x0030, 8) << T(4, Dev, 0x00F6, 41);
+            r << R(Dev, P0::DeviceStatus) << R(Dev, P0In::LiveStatusFourChannels) << R(Dev, P0In::LiveValuesFourChannels);
             if (tab == 4)
-                r << T(3, Dev, 0x0210, 6);
+                r << R(Dev, Archive);
             if (tab == 5 || tab == 6)
-                r << T(3, Dev, 0x0210, 6) << T(4, Dev, 0x0020, 8);
+                r << R(Dev, Archive) << R(Dev, P0In::CalibFourChannels);
             break;
         case 420:
         case 421:
             for (int k = 0; k < channels; ++k) {
                 if (!autoOn)
-                    r << T(3, k, 0x0100, 82) << T(3, k, 0x0160, 20) << T(3, k, 0x0202, 1);
+                    r << R(k, P0::Record) << R(k, P0::ZeroTable) << R(k, P0::SensorConfig);
                 if (extra.value(k))
-                    r << T(3, k, 0x0125, 1);
-                r << T(4, k, 0x0020, 13);
+                    r << R(k, P0::ChannelStatus2);
+                r << R(k, P0In::ChannelLive);
             }
-            r << T(3, Dev, 0x0210, 6) << T(3, Dev, 0x0220, 2) << T(4, Dev, 0x0011, 5);
+            r << R(Dev, Archive) << R(Dev, P0::DeviceStatus) << R(Dev, P0In::DeviceInputs);
             break;
         }
     }
-    r << T(3, Dev, 0x0700, 1);
+    r << T(3, Dev, Link::RegDeviceLanguage, 1);
     return r;
 }
 
@@ -124,14 +135,14 @@ QVector<WireRequest> archiveTimeSpan(quint32 begin, quint32 current)
     const auto record = [](quint32 number) {
         return T(12, int(number >> 12) & 0x0F, int(number & 0x0FFF), 1);
     };
-    return {T(3, Dev, 0x0210, 6), record(begin), T(3, Dev, 0x0210, 6), record(current - 1)};
+    return {R(Dev, Archive), record(begin), R(Dev, Archive), record(current - 1)};
 }
 
 QVector<bool> extraReads(const Command &cmd)
 {
     QVector<bool> extra;
     for (int k = 0; k < 10; ++k)
-        extra << (cmd.protocol_version == 0 && (cmd.p0.channel[k].display_format & 0x0800) != 0);
+        extra << (cmd.protocol_version == 0 && (cmd.p0.channel[k].display_format & ChannelBits::ClassOptical) != 0);
     return extra;
 }
 
