@@ -245,7 +245,7 @@ QStringList MeasureWindow::statusCodes() const
             on.append({k, channel_status[k], display_format[k], sensor_type[k], sensor_status[k]});
     }
     return StatusCodes::liveCodes(cmd.protocol_version, on, cmd.login_name == login_creator,
-                             decodesDeviceStatus(cmd.device_code), device_status,
+                             models::of(cmd.device_code).detector, device_status,
                              archive::deviceFaultBits(cmd.device_code));
 }
 
