@@ -325,7 +325,7 @@ bool Command::WriteClockProtocol0()
     return succeeded(Transmit_command(Write16, 0, 0x00FE, 4));
 }
 
-bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
+bool Command::ReadTabBlocksProtocol0(Tab tab, bool auto_on)
 {
     const auto T = [this](quint8 kind, quint8 page, quint16 reg, quint16 count) {
         return succeeded(Transmit_command(kind, page, reg, count));
@@ -358,9 +358,9 @@ bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
         if (!T(Read3, DevicePage, 0x0220, 2) || !T(Read4, DevicePage, 0x0030, 8)
             || !T(Read4, DevicePage, 0x00F6, 41))
             return false;
-        if (tab == 4 && !T(Read3, DevicePage, 0x0210, 6))
+        if (tab == Tab::Archive && !T(Read3, DevicePage, 0x0210, 6))
             return false;
-        if ((tab == 5 || tab == 6) && (!T(Read3, DevicePage, 0x0210, 6) || !T(Read4, DevicePage, 0x0020, 8)))
+        if ((tab == Tab::ProductionDevice || tab == Tab::ProductionOptions) && (!T(Read3, DevicePage, 0x0210, 6) || !T(Read4, DevicePage, 0x0020, 8)))
             return false;
         return true;
     case ModelFamily::M4Plus:
@@ -383,7 +383,7 @@ bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
     return true;
 }
 
-bool Command::ReadTabBlocks(int tab, bool auto_on)
+bool Command::ReadTabBlocks(Tab tab, bool auto_on)
 {
     if (protocol_version == 1)
         return Read_Param_Protocol_2(1, auto_on) != 0;
