@@ -196,6 +196,20 @@ void MainWindow::Update_Tab()
     ShowDeviceLanguage();
 }
 
+void MainWindow::ConnectPage(EmbeddedPage *page)
+{
+    connect(page, &EmbeddedPage::stopAutoRefresh, this,
+            [this] { ui->checkBoxAutoupdate->setChecked(false); }); // stops the refresh timer
+    connect(page, &EmbeddedPage::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(page, &EmbeddedPage::busyBegins, this, [this](const QString &status) {
+        page_busy.push_back(std::make_unique<BusyCursor>(statusBar(), status));
+    });
+    connect(page, &EmbeddedPage::busyEnds, this, [this] {
+        if (!page_busy.empty())
+            page_busy.pop_back();
+    });
+}
+
 void MainWindow::RecreatePages(bool withDevice)
 {
     Command &cmd = Command::instance();
@@ -230,11 +244,13 @@ void MainWindow::RecreatePages(bool withDevice)
     const int channels = qBound(0, int(cmd.channel_count), 10);
     for (int k = 0; k < channels; ++k) {
         auto *page = new DeviceSetting_1_Window(this, quint16(k));
+        ConnectPage(page);
         devicesettingall_1_Array[k] = page;
         stacks_1[k]->show();
         stacks_1[k]->insertWidget(0, page);
         stacks_1[k]->setCurrentIndex(0);
         auto *service = new DeviceSetting_2_Window(this, quint16(k));
+        ConnectPage(service);
         devicesettingall_2_Array[k] = service;
         stacks_2[k]->show();
         stacks_2[k]->insertWidget(0, service);
@@ -246,10 +262,13 @@ void MainWindow::RecreatePages(bool withDevice)
     ui->stackedWidgetMeasure->setCurrentIndex(0);
 
     calibration = new Calibration(this);
+    ConnectPage(calibration);
+    calibration->setTickTimer(timer_calib);
     ui->stackedWidgetCalibration->insertWidget(0, calibration);
     ui->stackedWidgetCalibration->setCurrentIndex(0);
 
     archivewindow = new ArchiveWindow(this);
+    ConnectPage(archivewindow);
     ui->stackedWidgetArchiv->insertWidget(0, archivewindow);
     ui->stackedWidgetArchiv->setCurrentIndex(0);
 }
@@ -286,8 +305,10 @@ void MainWindow::ApplyAccount()
         ui->spinBoxModbusAddress->show();
         ui->tabWidget->setTabEnabled(tabIndex(Tab::Service), true);
         devicesettingallcreator = new DeviceSettingAllWindow(this);
+        ConnectPage(devicesettingallcreator);
         ui->tabWidget->insertTab(tabIndex(Tab::ProductionDevice), devicesettingallcreator, tr("Общие параметры"));
         devicesettingallcreator_1 = new DeviceSettingAllWindow_1(this);
+        ConnectPage(devicesettingallcreator_1);
         ui->tabWidget->insertTab(tabIndex(Tab::ProductionOptions), devicesettingallcreator_1, tr("Общие параметры_1"));
         ui->pushButtonSaveFactorySettings->show();
         ui->pushButtonReadFactorySettings->show();

@@ -10,8 +10,12 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
+class BusyCursor;
+class EmbeddedPage;
 class QStackedWidget;
 class QTimer;
 class QTranslator;
@@ -113,6 +117,9 @@ private:
     // Gives the tab widget, and with it the window, the width that shows
     // every tab whole.
     void FitTabs();
+    // Connects the signals of a page this window hosts: it stops the
+    // automatic refresh, shows its status texts and its blocking exchanges.
+    void ConnectPage(EmbeddedPage *page);
     // Replaces the hosted pages with fresh ones; the old pages are released
     // only once control is back in the event loop, since a rebuild can run
     // inside a call chain that started in one of them.
@@ -146,6 +153,9 @@ private:
     QTimer *timer_calib = nullptr;
     QTranslator *translator = nullptr;
     QTimer *timer = nullptr;
+
+    // The blocking exchanges of the pages in progress, innermost last.
+    std::vector<std::unique_ptr<BusyCursor>> page_busy;
 
     // A refresh runs; the tab of one asked for meanwhile, to run after it.
     bool refresh_running = false;
