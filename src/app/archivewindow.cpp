@@ -8,13 +8,11 @@
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
-#include "mainwindow.h"
 #include "shown_range.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStatusBar>
 
 ArchiveWindow::ArchiveWindow(QWidget *parent)
     : EmbeddedPage(parent),
@@ -125,8 +123,7 @@ void ArchiveWindow::showOutcome(const QString &text)
     ui->labelStatusSyncArchive->setText(text);
     // The main window's status bar still shows the refresh that opened this
     // tab; it must not keep claiming a success after a failed job.
-    if (MainWindow_ptr)
-        MainWindow_ptr->statusBar()->showMessage(text);
+    emit statusMessage(text);
 }
 
 void ArchiveWindow::on_dateTimeEditStart_dateTimeChanged(const QDateTime &dateTime)

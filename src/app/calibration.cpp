@@ -2,20 +2,16 @@
 #include "ui_calibration.h"
 
 #include "accounts.h"
-#include "busy_cursor.h"
 #include "calibration_channel.h"
 #include "channel_settings.h"
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
-#include "mainwindow.h"
 #include "trendchart.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QThread>
 
 using namespace Calib;
@@ -42,7 +38,7 @@ void busyWait(int ms)
 
 } // namespace
 
-Calibration::Calibration(QWidget *parent) : QDialog(parent), ui(new Ui::Calibration)
+Calibration::Calibration(QWidget *parent) : EmbeddedPage(parent), ui(new Ui::Calibration)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -63,7 +59,7 @@ Calibration::~Calibration()
     // running, ends here without an outcome (the program closes, or a view
     // rebuild replaces the page).
     if (procedureWaiting())
-        beginRecords(kind_code, true);
+        beginRecords(kindOf(stage), true);
     if (procedureWaiting() || bumpRunning()) {
         finishRecords(false, QStringLiteral("interrupted"));
         writeRecords();
@@ -80,19 +76,33 @@ Calibration::~Calibration()
     delete ui;
 }
 
-bool Calibration::procedureWaiting() const
+bool Calibration::procedureWaiting() const { return awaitsConfirmation(stage); }
+
+bool Calibration::bumpRunning() const { return Calib::bumpRunning(stage); }
+
+void Calibration::ShowStage()
 {
-    return ui->ButtoncalibrateZero->text() == tr("Подтвердить калибровку")
-        || ui->ButtoncalibrateSpan->text() == tr("Подтвердить калибровку");
+    ui->ButtoncalibrateZero->setText(stage == Stage::ZeroWaiting ? tr("Подтвердить калибровку")
+                                                                  : tr("Калибровать ноль"));
+    ui->ButtoncalibrateSpan->setText(stage == Stage::SpanWaiting ? tr("Подтвердить калибровку")
+                                                                  : tr("Калибровать диапазон"));
+    ui->ButtoncalibrateBumpTest->setText(stage == Stage::BumpRunning ? tr("BUMP Test stop") : tr("BUMP Test start"));
+    ui->ButtoncalibrateZero->setEnabled(buttonEnabled(stage, Procedure::Zero));
+    ui->ButtoncalibrateSpan->setEnabled(buttonEnabled(stage, Procedure::Span));
+    ui->ButtoncalibrateBumpTest->setEnabled(buttonEnabled(stage, Procedure::Bump));
 }
 
-bool Calibration::bumpRunning() const { return ui->ButtoncalibrateBumpTest->text() == tr("BUMP Test stop"); }
-
-void Calibration::keyPressEvent(QKeyEvent *event)
+QString Calibration::StagePrompt() const
 {
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
+    switch (procedureOf(stage)) {
+    case Procedure::Zero:
+        return tr("Подайте нулевой газ");
+    case Procedure::Span:
+        return tr("Подайте калибровочный газ");
+    case Procedure::Bump:
+        break;
+    }
+    return tr("Подайте газ концетрацией выше пороговой");
 }
 
 QString Calibration::JournalPath() { return SettingsFolder() + QStringLiteral("/log/calibration.csv"); }
@@ -102,9 +112,7 @@ QString Calibration::JournalPath() { return SettingsFolder() + QStringLiteral("/
 
 QTimer *Calibration::calibTimer()
 {
-    if (MainWindow_ptr && MainWindow_ptr->CalibrationTimer())
-        return MainWindow_ptr->CalibrationTimer();
-    return &own_timer;
+    return tick_timer ? tick_timer.data() : &own_timer;
 }
 
 bool Calibration::timerRunning() { return calibTimer()->isActive(); }
@@ -169,7 +177,7 @@ void Calibration::UpdateParam()
     updating = true;
     ui->labelStatusInfo->setText(QStringLiteral(" "));
     for (int k = 0; k < channels; ++k)
-        panels[size_t(k)]->UpdateParam(quint16(k), kind_code);
+        panels[size_t(k)]->UpdateParam(quint16(k), kindOf(stage));
     for (int k = 0; k < channels; ++k)
         panels[size_t(k)]->UpdateParamCalib(quint16(k));
 
@@ -205,22 +213,12 @@ void Calibration::ClearResults()
 
 void Calibration::CurrentConfigCalib(int kind)
 {
-    mode = quint8(kind);
-    for (QPushButton *b : {ui->ButtoncalibrateZero, ui->ButtoncalibrateSpan, ui->ButtoncalibrateBumpTest})
-        b->setEnabled(true);
-    ui->ButtoncalibrateZero->setText(tr("Калибровать ноль"));
-    ui->ButtoncalibrateSpan->setText(tr("Калибровать диапазон"));
-    ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
-
-    if (kind == 0)
-        kind_code = KindZero;
-    else if (kind == 1)
-        kind_code = KindSpan;
-    else if (kind == 2)
-        kind_code = KindBump;
+    // Any other number keeps the procedure selected.
+    stage = selectedStage(procedureNumbered(kind).value_or(procedureOf(stage)));
+    ShowStage();
 
     for (int k = 0; k < channelsInUse(); ++k)
-        panels[size_t(k)]->CurrentConfigCalibChannel(kind);
+        panels[size_t(k)]->CurrentConfigCalibChannel(int(procedureOf(stage)));
     UpdateParam();
     TimerStop();
 }
@@ -228,65 +226,45 @@ void Calibration::CurrentConfigCalib(int kind)
 // ---------------------------------------------------------------------------
 // Procedure buttons
 
-void Calibration::on_ButtoncalibrateZero_clicked()
-{
-    if (ui->ButtoncalibrateZero->text() != tr("Подтвердить калибровку")) {
-        CurrentConfigCalib(0);
-        ClearResults();
-        ui->ButtoncalibrateSpan->setEnabled(false);
-        ui->ButtoncalibrateBumpTest->setEnabled(false);
-    } else {
-        ui->ButtoncalibrateSpan->setEnabled(true);
-        ui->ButtoncalibrateBumpTest->setEnabled(true);
-    }
-    Buttoncalibrate_clicked(ui->ButtoncalibrateZero);
-}
+void Calibration::on_ButtoncalibrateZero_clicked() { PressProcedureButton(Procedure::Zero); }
 
-void Calibration::on_ButtoncalibrateSpan_clicked()
-{
-    if (ui->ButtoncalibrateSpan->text() != tr("Подтвердить калибровку")) {
-        CurrentConfigCalib(1);
-        ClearResults();
-        ui->ButtoncalibrateZero->setEnabled(false);
-        ui->ButtoncalibrateBumpTest->setEnabled(false);
-    } else {
-        ui->ButtoncalibrateZero->setEnabled(true);
-        ui->ButtoncalibrateBumpTest->setEnabled(true);
-    }
-    Buttoncalibrate_clicked(ui->ButtoncalibrateSpan);
-}
+void Calibration::on_ButtoncalibrateSpan_clicked() { PressProcedureButton(Procedure::Span); }
 
-void Calibration::on_ButtoncalibrateBumpTest_clicked()
+void Calibration::on_ButtoncalibrateBumpTest_clicked() { PressProcedureButton(Procedure::Bump); }
+
+void Calibration::PressProcedureButton(Procedure procedure)
 {
-    if (ui->ButtoncalibrateBumpTest->text() != tr("BUMP Test stop")) {
-        CurrentConfigCalib(2);
+    if (stage != activeStage(procedure)) {
+        CurrentConfigCalib(int(procedure));
         ClearResults();
-        ui->ButtoncalibrateZero->setEnabled(false);
-        ui->ButtoncalibrateSpan->setEnabled(false);
-    } else {
-        ui->ButtoncalibrateZero->setEnabled(true);
-        ui->ButtoncalibrateSpan->setEnabled(true);
     }
-    Buttoncalibrate_clicked(ui->ButtoncalibrateBumpTest);
+    Buttoncalibrate_clicked(procedure == Procedure::Zero   ? ui->ButtoncalibrateZero
+                            : procedure == Procedure::Span ? ui->ButtoncalibrateSpan
+                                                           : ui->ButtoncalibrateBumpTest);
 }
 
 void Calibration::Buttoncalibrate_clicked(QPushButton *button)
 {
     Command &cmd = Command::instance();
-    if (button->text() == tr("Подтвердить калибровку")) {
-        confirm(button);
+    const Procedure pressed = button == ui->ButtoncalibrateZero   ? Procedure::Zero
+                            : button == ui->ButtoncalibrateSpan ? Procedure::Span
+                                                                : Procedure::Bump;
+    const Procedure procedure = procedureOf(stage);
+    if (awaitsConfirmation(stage) && pressed == procedure) {
+        confirm();
         return;
     }
-    if (mode == 0 || mode == 1) {
-        ui->labelStatusInfo->setText(mode == 0 ? tr("Подайте нулевой газ") : tr("Подайте калибровочный газ"));
-        button->setText(tr("Подтвердить калибровку"));
+    if (procedure == Procedure::Zero || procedure == Procedure::Span) {
+        stage = activeStage(procedure);
+        ShowStage();
+        ui->labelStatusInfo->setText(StagePrompt());
         startTimer500();
         return;
     }
-    if (mode != 2 || (cmd.protocol_version != 0 && cmd.protocol_version != 1))
+    if (cmd.protocol_version != 0 && cmd.protocol_version != 1)
         return;
 
-    const bool stopping = button->text() == tr("BUMP Test stop");
+    const bool stopping = stage == Stage::BumpRunning;
     if (!stopping)
         beginRecords(KindBump, false);
     const quint16 written = writeBumpRunning(cmd, !stopping);
@@ -299,39 +277,40 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
             // The detector refused the stop: its test goes on, the others
             // stay locked, and the tick keeps watching it to its end.
             ui->labelStatusInfo->setText(tr("Тест не остановлен: ошибка обмена данными"));
-            ui->ButtoncalibrateZero->setEnabled(false);
-            ui->ButtoncalibrateSpan->setEnabled(false);
+            ShowStage();
             return;
         }
         // The test did not start: every procedure stays available.
         showExchangeError();
-        ui->ButtoncalibrateZero->setEnabled(true);
-        ui->ButtoncalibrateSpan->setEnabled(true);
+        ShowStage();
         finishRecords(false, QStringLiteral("exchange error"));
         writeRecords();
         return;
     }
     if (stopping) {
         ui->labelStatusInfo->setText(QStringLiteral(" "));
-        button->setText(tr("BUMP Test start"));
+        stage = Stage::BumpSelected;
+        ShowStage();
         TimerStop();
         finishRecords(false, QStringLiteral("stopped by the operator"));
         writeRecords();
     } else {
         bump_watch.start(Command::instance());
-        ui->labelStatusInfo->setText(tr("Подайте газ концетрацией выше пороговой"));
-        button->setText(tr("BUMP Test stop"));
+        stage = Stage::BumpRunning;
+        ShowStage();
+        ui->labelStatusInfo->setText(StagePrompt());
         startTimer500();
     }
 }
 
-void Calibration::confirm(QPushButton *button)
+void Calibration::confirm()
 {
     Command &cmd = Command::instance();
+    const quint8 kind_code = kindOf(stage);
     TimerStop();
     // The writes, the commit and the detector's computing time block the
     // window for a second or more.
-    BusyCursor busy(MainWindow_ptr ? MainWindow_ptr->statusBar() : nullptr, tr("Идет передача данных..."));
+    PageBusy busy(*this, tr("Идет передача данных..."));
 
     const int channels = channelsInUse();
     std::array<quint16, 10> results{};
@@ -356,7 +335,8 @@ void Calibration::confirm(QPushButton *button)
     const bool error = Link::anyFailed(failed) || !Link::succeeded(committed);
     if (error)
         ui->labelStatusInfo->setText(tr("Ошибка обмена данными"));
-    button->setText(kind_code == KindZero ? tr("Калибровать ноль") : tr("Калибровать диапазон"));
+    stage = selectedStage(procedureOf(stage));
+    ShowStage();
 
     busyWait(AfterConfirmMs);
     // The tick returns the page to idle, which clears the status line; the
@@ -386,7 +366,7 @@ void Calibration::on_pushButton_CancelCalibrate_clicked()
 {
     const bool waiting = procedureWaiting();
     if (waiting) {
-        beginRecords(kind_code, true);
+        beginRecords(kindOf(stage), true);
         finishRecords(false, QStringLiteral("cancelled"));
         writeRecords();
     } else if (bumpRunning()) {
@@ -395,14 +375,8 @@ void Calibration::on_pushButton_CancelCalibrate_clicked()
     }
 
     ui->labelStatusInfo->setText(QStringLiteral(" "));
-    for (QPushButton *b : {ui->ButtoncalibrateZero, ui->ButtoncalibrateSpan, ui->ButtoncalibrateBumpTest})
-        b->setEnabled(true);
-    if (kind_code == KindZero)
-        ui->ButtoncalibrateZero->setText(tr("Калибровать ноль"));
-    else if (kind_code == KindSpan)
-        ui->ButtoncalibrateSpan->setText(tr("Калибровать диапазон"));
-    else if (kind_code == KindBump)
-        ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
+    stage = selectedStage(procedureOf(stage));
+    ShowStage();
     TimerStop();
 }
 
@@ -417,15 +391,14 @@ void Calibration::Timer()
 
     // The bump test's end, as the detector's option bits tell it.
     BumpState bump = BumpState::Running;
-    if (timerRunning() && mode == 2 && bumpRunning()) {
+    if (timerRunning() && bumpRunning()) {
         bump = bump_watch.poll(cmd);
         if (bump == BumpState::Passed || bump == BumpState::Failed || bump == BumpState::NotRunning) {
             ui->labelStatusInfo->setText(bump == BumpState::Passed ? tr("Успешное выполнение")
                                          : bump == BumpState::Failed ? tr("Ошибка выполнения")
                                          : tr("Тест прерван: прибор не выполняет BUMP тест"));
-            ui->ButtoncalibrateZero->setEnabled(true);
-            ui->ButtoncalibrateSpan->setEnabled(true);
-            ui->ButtoncalibrateBumpTest->setText(tr("BUMP Test start"));
+            stage = Stage::BumpSelected;
+            ShowStage();
         }
     }
 
@@ -472,12 +445,12 @@ void Calibration::Timer()
         // The operator left the tab: whatever was in progress is interrupted.
         const bool waiting = procedureWaiting();
         if (waiting)
-            beginRecords(kind_code, true);
+            beginRecords(kindOf(stage), true);
         if (waiting || bumpRunning()) {
             finishRecords(false, QStringLiteral("interrupted"));
             writeRecords();
         }
-        CurrentConfigCalib(mode);
+        CurrentConfigCalib(int(procedureOf(stage)));
         TimerStop();
     }
 }
@@ -488,16 +461,15 @@ void Calibration::loseLink()
     // confirmation cannot be confirmed, and a bump test's outcome is unknown.
     const bool waiting = procedureWaiting();
     if (waiting)
-        beginRecords(kind_code, true);
+        beginRecords(kindOf(stage), true);
     if (waiting || bumpRunning()) {
         finishRecords(false, QStringLiteral("link lost"));
         writeRecords();
     }
-    CurrentConfigCalib(mode);
+    CurrentConfigCalib(int(procedureOf(stage)));
     showExchangeError();
     // The status bar no longer claims the last good transfer.
-    if (MainWindow_ptr)
-        MainWindow_ptr->statusBar()->showMessage(tr("Ошибка обмена данными"));
+    emit statusMessage(tr("Ошибка обмена данными"));
 }
 
 // ---------------------------------------------------------------------------

@@ -17,9 +17,11 @@
 #pragma once
 
 #include "calibration_link.h"
+#include "calibration_procedure.h"
+#include "embedded_page.h"
 #include "live_trend.h"
 
-#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 
@@ -33,7 +35,7 @@ class QStackedWidget;
 // The panels of the page, by channel; null until a page exists.
 extern Calibration_Channel *CalibChannelArray[10];
 
-class Calibration : public QDialog
+class Calibration : public EmbeddedPage
 {
     Q_OBJECT
 public:
@@ -50,11 +52,16 @@ public:
     void Timer();
     // Stops the tick and switches the PID sensors' measuring switch off.
     void TimerStop();
-    // The step machine behind the three procedure buttons.
+    // The step machine behind the three procedure buttons: the press of
+    // `button` (one of the three) in the procedure's present stage.
     void Buttoncalibrate_clicked(QPushButton *button);
 
     // Path of the calibration journal.
     static QString JournalPath();
+
+    // The tick runs on `timer` (the main window's calibration timer, whose
+    // timeout calls Timer()) instead of the page's own.
+    void setTickTimer(QTimer *timer) { tick_timer = timer; }
 
 private slots:
     void on_ButtoncalibrateZero_clicked();
@@ -65,15 +72,17 @@ private slots:
     void on_checkBox_Block_Sound_stateChanged(int state);
     void on_spinBoxIntervalBump_valueChanged(int value);
 
-protected:
-    // The page is embedded in a tab: Escape must not close it.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
+    // A press of the button of `procedure`: a new procedure begins unless
+    // that one is under way, then the step machine moves on.
+    void PressProcedureButton(Calib::Procedure procedure);
+    // The button texts, and which buttons take a press, of the stage.
+    void ShowStage();
+    // What the operator is asked to do while the procedure is under way.
+    QString StagePrompt() const;
     // Empties every panel's result line when a new procedure begins.
     void ClearResults();
-    // The calibration timer: the main window's, or the page's own when there
-    // is no main window.
+    // The calibration timer: the one set by setTickTimer, else the page's own.
     QTimer *calibTimer();
     bool timerRunning();
     void startTimer500();
@@ -89,7 +98,7 @@ private:
     void beginRecords(quint8 kindCode, bool tickedOnly);
     void finishRecords(bool passed, const QString &note);
     void writeRecords();
-    void confirm(QPushButton *button);
+    void confirm();
     // A zero or span waiting for its confirmation; a bump test running.
     bool procedureWaiting() const;
     bool bumpRunning() const;
@@ -98,10 +107,12 @@ private:
     std::array<QStackedWidget *, 10> stacks{};
     // This page's panels (CalibChannelArray holds those of the page in use).
     std::array<Calibration_Channel *, 10> panels{};
-    quint8 mode = 4;        // 0 zero, 1 span, 2 bump test (4 until the first selection)
-    quint8 kind_code = 0;   // 0 zero, 1 span, 8 bump test
+    // The procedure and how far it has gone; the kind code, the button texts
+    // and the buttons' states follow from it.
+    Calib::Stage stage = Calib::Stage::ZeroSelected;
     bool updating = false;  // set while the page redraws
     QTimer own_timer;
+    QPointer<QTimer> tick_timer;
     // The bump test started from this page, as the detector reports it.
     Calib::BumpWatch bump_watch;
     // The last minutes of every channel read by the ticks, drawn under the panels.

@@ -3,6 +3,7 @@
 
 #include "accounts.h"
 #include "calibration_link.h"
+#include "calibration_procedure.h"
 #include "channel_settings.h"
 #include "command.h"
 #include "live_trend.h"
@@ -142,13 +143,14 @@ void Calibration_Channel::UpdateParamCalib(unsigned short ch)
 void Calibration_Channel::CurrentConfigCalibChannel(int mode)
 {
     gas_before = storedGas(Command::instance(), channel);
-    if (mode == 0 || mode == 1) {
-        kind = quint8(mode);
+    const std::optional<Procedure> procedure = procedureNumbered(mode);
+    if (procedure)
+        kind = kindOf(*procedure);
+    if (procedure == Procedure::Zero || procedure == Procedure::Span) {
         ui->label_CHAN->setText(tr("Кал-ый газ:"));
         ui->doubleSpinBoxChan->setReadOnly(false);
         ui->doubleSpinBoxChan->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    } else if (mode == 2) {
-        kind = KindBump;
+    } else if (procedure == Procedure::Bump) {
         ui->label_CHAN->setText(tr("Порог 1:"));
         ui->doubleSpinBoxChan->setReadOnly(true);
         ui->doubleSpinBoxChan->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -758,9 +758,9 @@ void DeviceSetting_4_Window::on_pushButton_clicked()
 {
     if (updating)
         return;
-    PageCommands::begin();
+    PageCommands::begin(*this);
     Command &cmd = Command::instance();
-    if (!PageCommands::finish(this, cmd.Write_Param_one_chan()))
+    if (!PageCommands::finish(*this, cmd.Write_Param_one_chan()))
         return;
     UpdateParam(quint16(cmd.current_channel));
 }

@@ -223,8 +223,8 @@ void DeviceSetting_5_Window::on_spinBoxPwmSound_valueChanged(int value)
     else
         return;
     // The detector plays the new setting at once, so the operator hears it.
-    PageCommands::begin();
-    PageCommands::finish(this, succeeded(cmd.Write_Sound_Pwm()));
+    PageCommands::begin(*this);
+    PageCommands::finish(*this, succeeded(cmd.Write_Sound_Pwm()));
 }
 
 void DeviceSetting_5_Window::storeP1(quint16 &field, QSpinBox *box, int value)
@@ -270,8 +270,8 @@ void DeviceSetting_5_Window::on_pushButton_TempsensorCalib_clicked()
 {
     Command &cmd = Command::instance();
     cmd.temp_sensor_calib_value = float(ui->doubleSpinBoxTemp->value());
-    PageCommands::begin();
-    PageCommands::finish(this, succeeded(cmd.Write_Temp_Sensor_Calib()));
+    PageCommands::begin(*this);
+    PageCommands::finish(*this, succeeded(cmd.Write_Temp_Sensor_Calib()));
 }
 
 // ---------------------------------------------------------------------------

@@ -44,7 +44,7 @@ bool load(QWidget *container)
 } // namespace ConfigFileButtons
 
 DeviceSettingAllWindow::DeviceSettingAllWindow(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DeviceSettingAllWindow)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSettingAllWindow)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -55,6 +55,8 @@ DeviceSettingAllWindow::DeviceSettingAllWindow(QWidget *parent)
     devicesettingall_4 = new DeviceSetting_4_Window(this);
     ui->stackedWidget_4->insertWidget(0, devicesettingall_4);
     ui->stackedWidget_4->setCurrentIndex(0);
+    relaySignalsOf(devicesettingall_3);
+    relaySignalsOf(devicesettingall_4);
 
     UpdateParam();
 }
@@ -127,6 +129,6 @@ void DeviceSettingAllWindow::on_pushButton_clicked()
 {
     // The tables as the operator sees them are the ones written.
     UpdateTable();
-    PageCommands::begin();
-    PageCommands::finish(this, Command::instance().Write_Tables_one_chan());
+    PageCommands::begin(*this);
+    PageCommands::finish(*this, Command::instance().Write_Tables_one_chan());
 }

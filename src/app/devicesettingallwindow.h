@@ -10,7 +10,7 @@
 // UpdateTable takes the edits the pages keep only in their tables into it.
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSettingAllWindow;
@@ -33,7 +33,7 @@ bool choose(QWidget *container, QPushButton *button);
 bool load(QWidget *container);
 } // namespace ConfigFileButtons
 
-class DeviceSettingAllWindow : public QDialog
+class DeviceSettingAllWindow : public EmbeddedPage
 {
     Q_OBJECT
 public:

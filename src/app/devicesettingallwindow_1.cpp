@@ -8,7 +8,7 @@
 DeviceSetting_5_Window *devicesettingall_5 = nullptr;
 
 DeviceSettingAllWindow_1::DeviceSettingAllWindow_1(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DeviceSettingAllWindow_1)
+    : EmbeddedPage(parent), ui(new Ui::DeviceSettingAllWindow_1)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -16,6 +16,7 @@ DeviceSettingAllWindow_1::DeviceSettingAllWindow_1(QWidget *parent)
     devicesettingall_5 = new DeviceSetting_5_Window(this);
     ui->stackedWidget_5->insertWidget(0, devicesettingall_5);
     ui->stackedWidget_5->setCurrentIndex(0);
+    relaySignalsOf(devicesettingall_5);
 
     UpdateParam();
 }

@@ -2,7 +2,7 @@
 // page with the configuration-file buttons (see devicesettingallwindow.h).
 #pragma once
 
-#include <QDialog>
+#include "embedded_page.h"
 
 namespace Ui {
 class DeviceSettingAllWindow_1;
@@ -12,7 +12,7 @@ class DeviceSetting_5_Window;
 // The page of the container, set when the container creates it.
 extern DeviceSetting_5_Window *devicesettingall_5;
 
-class DeviceSettingAllWindow_1 : public QDialog
+class DeviceSettingAllWindow_1 : public EmbeddedPage
 {
     Q_OBJECT
 public:

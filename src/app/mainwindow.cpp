@@ -41,6 +41,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -182,13 +183,27 @@ void MainWindow::Update_Tab()
 
     // Refresh the first tab once: directly when it is already shown (no
     // signal would come), else through the tab change. "Авто" ends unchecked.
-    if (ui->tabWidget->currentIndex() == 0)
-        on_tabWidget_currentChanged(0);
-    ui->tabWidget->setCurrentIndex(0);
+    if (CurrentTab() == Tab::Measure)
+        on_tabWidget_currentChanged(tabIndex(Tab::Measure));
+    ui->tabWidget->setCurrentIndex(tabIndex(Tab::Measure));
     statusBar()->showMessage(status);
 
     ApplyAccount();
     ShowDeviceLanguage();
+}
+
+void MainWindow::ConnectPage(EmbeddedPage *page)
+{
+    connect(page, &EmbeddedPage::stopAutoRefresh, this,
+            [this] { ui->checkBoxAutoupdate->setChecked(false); }); // stops the refresh timer
+    connect(page, &EmbeddedPage::statusMessage, this, [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(page, &EmbeddedPage::busyBegins, this, [this](const QString &status) {
+        page_busy.push_back(std::make_unique<BusyCursor>(statusBar(), status));
+    });
+    connect(page, &EmbeddedPage::busyEnds, this, [this] {
+        if (!page_busy.empty())
+            page_busy.pop_back();
+    });
 }
 
 void MainWindow::RecreatePages(bool withDevice)
@@ -203,7 +218,7 @@ void MainWindow::RecreatePages(bool withDevice)
         page->deleteLater();
     };
 
-    // Per-channel pages of "Сенсоры" (tab 1) and "Обслуживание" (tab 3).
+    // Per-channel pages of "Сенсоры" and "Обслуживание".
     for (int k = 0; k < 10; ++k) {
         release(devicesettingall_1_Array[k]);
         devicesettingall_1_Array[k] = nullptr;
@@ -225,11 +240,13 @@ void MainWindow::RecreatePages(bool withDevice)
     const int channels = qBound(0, int(cmd.channel_count), 10);
     for (int k = 0; k < channels; ++k) {
         auto *page = new DeviceSetting_1_Window(this, quint16(k));
+        ConnectPage(page);
         devicesettingall_1_Array[k] = page;
         stacks_1[k]->show();
         stacks_1[k]->insertWidget(0, page);
         stacks_1[k]->setCurrentIndex(0);
         auto *service = new DeviceSetting_2_Window(this, quint16(k));
+        ConnectPage(service);
         devicesettingall_2_Array[k] = service;
         stacks_2[k]->show();
         stacks_2[k]->insertWidget(0, service);
@@ -241,10 +258,13 @@ void MainWindow::RecreatePages(bool withDevice)
     ui->stackedWidgetMeasure->setCurrentIndex(0);
 
     calibration = new Calibration(this);
+    ConnectPage(calibration);
+    calibration->setTickTimer(timer_calib);
     ui->stackedWidgetCalibration->insertWidget(0, calibration);
     ui->stackedWidgetCalibration->setCurrentIndex(0);
 
     archivewindow = new ArchiveWindow(this);
+    ConnectPage(archivewindow);
     ui->stackedWidgetArchiv->insertWidget(0, archivewindow);
     ui->stackedWidgetArchiv->setCurrentIndex(0);
 }
@@ -254,7 +274,7 @@ void MainWindow::ApplyAccount()
     const QString &name = Command::instance().login_name;
     // The production tabs are rebuilt for every look; the Modbus address is
     // for the production account only.
-    while (ui->tabWidget->count() > 5)
+    while (ui->tabWidget->count() > CommonTabCount)
         ui->tabWidget->removeTab(ui->tabWidget->count() - 1);
     // The containers of an earlier look go once control is back in the
     // event loop, as the other pages do.
@@ -270,20 +290,22 @@ void MainWindow::ApplyAccount()
     ui->spinBoxModbusAddress->hide();
 
     if (name == login_user) {
-        ui->tabWidget->setTabEnabled(3, false);
+        ui->tabWidget->setTabEnabled(tabIndex(Tab::Service), false);
         ui->pushButtonSaveFactorySettings->hide();
         ui->pushButtonReadFactorySettings->hide();
     } else if (name == login_admin) {
-        ui->tabWidget->setTabEnabled(3, true);
+        ui->tabWidget->setTabEnabled(tabIndex(Tab::Service), true);
         ui->pushButtonSaveFactorySettings->hide();
         ui->pushButtonReadFactorySettings->hide();
     } else if (name == login_creator) {
         ui->spinBoxModbusAddress->show();
-        ui->tabWidget->setTabEnabled(3, true);
+        ui->tabWidget->setTabEnabled(tabIndex(Tab::Service), true);
         devicesettingallcreator = new DeviceSettingAllWindow(this);
-        ui->tabWidget->insertTab(5, devicesettingallcreator, tr("Общие параметры"));
+        ConnectPage(devicesettingallcreator);
+        ui->tabWidget->insertTab(tabIndex(Tab::ProductionDevice), devicesettingallcreator, tr("Общие параметры"));
         devicesettingallcreator_1 = new DeviceSettingAllWindow_1(this);
-        ui->tabWidget->insertTab(6, devicesettingallcreator_1, tr("Общие параметры_1"));
+        ConnectPage(devicesettingallcreator_1);
+        ui->tabWidget->insertTab(tabIndex(Tab::ProductionOptions), devicesettingallcreator_1, tr("Общие параметры_1"));
         ui->pushButtonSaveFactorySettings->show();
         ui->pushButtonReadFactorySettings->show();
     }
@@ -393,13 +415,15 @@ void MainWindow::ShowDeviceLanguage()
         ui->radioButtonLanguageEn_2->setChecked(true);
 }
 
-void MainWindow::Timer() { Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex())); }
+Tab MainWindow::CurrentTab() const { return tabAt(ui->tabWidget->currentIndex()); }
+
+void MainWindow::Timer() { Update_Param(CurrentTab()); }
 
 void MainWindow::Timer_Calib()
 {
     // The calibration page stops its steps on the first tick after the
     // operator has left its tab.
-    if (ui->tabWidget->currentIndex() != 2)
+    if (CurrentTab() != Tab::Calibration)
         timer_calib->stop();
     // One more step runs after the operator has left: it returns the page to idle.
     if (calibration)
@@ -409,48 +433,64 @@ void MainWindow::Timer_Calib()
 // ---------------------------------------------------------------------------
 // Refresh
 
-void MainWindow::UpdateTabPages(unsigned char tab)
+void MainWindow::UpdateTabPages(Tab tab)
 {
     Command &cmd = Command::instance();
     switch (tab) {
-    case 0:
+    case Tab::Measure:
         if (measure_0)
             measure_0->UpdateParam();
         break;
-    case 1:
+    case Tab::Sensors:
         for (int k = 0; k < qBound(0, int(cmd.channel_count), 10); ++k) {
             if (devicesettingall_1_Array[k])
                 devicesettingall_1_Array[k]->UpdateParam(quint16(k));
         }
         break;
-    case 2:
+    case Tab::Calibration:
         if (calibration)
             calibration->UpdateParam();
         break;
-    case 3:
+    case Tab::Service:
         for (int k = 0; k < qBound(0, int(cmd.channel_count), 10); ++k) {
             if (devicesettingall_2_Array[k])
                 devicesettingall_2_Array[k]->UpdateParam(quint16(k));
         }
         break;
-    case 4:
+    case Tab::Archive:
         if (archivewindow)
             archivewindow->UpdateParam();
         break;
-    case 5:
+    case Tab::ProductionDevice:
         if (devicesettingallcreator)
             devicesettingallcreator->UpdateParam();
         break;
-    case 6:
+    case Tab::ProductionOptions:
         if (devicesettingallcreator_1)
             devicesettingallcreator_1->UpdateParam();
-        break;
-    default:
         break;
     }
 }
 
-void MainWindow::Update_Param(unsigned char tab)
+void MainWindow::Update_Param(Tab tab)
+{
+    // A refresh asked for inside a running one (through a rebuild) would
+    // read and redraw between the running one's steps, on pages the rebuild
+    // replaced, and the running one would then go on as if nothing had
+    // happened. It runs once the running one has ended instead; several such
+    // requests run as the last one.
+    if (refresh_running) {
+        refresh_deferred = tab;
+        return;
+    }
+    for (std::optional<Tab> next = tab; next; next = std::exchange(refresh_deferred, std::nullopt)) {
+        refresh_running = true;
+        RefreshTab(*next);
+        refresh_running = false;
+    }
+}
+
+void MainWindow::RefreshTab(Tab tab)
 {
     Command &cmd = Command::instance();
 
@@ -499,7 +539,7 @@ void MainWindow::Update_Param(unsigned char tab)
 
     if (!cmd.ReadTabBlocks(tab, ui->checkBoxAutoupdate->isChecked())) {
         // The measurement tab's trends break where no reading came.
-        if (tab == 0 && measure_0)
+        if (tab == Tab::Measure && measure_0)
             measure_0->NoteFailedRead();
         statusBar()->showMessage(tr("Ошибка обмена данными"));
         return;
@@ -531,9 +571,9 @@ void MainWindow::on_tabWidget_currentChanged(int index)
         return;
     }
     // Automatic refresh only on the first tab.
-    ui->checkBoxAutoupdate->setEnabled(index == 0);
+    ui->checkBoxAutoupdate->setEnabled(tabAt(index) == Tab::Measure);
     ui->checkBoxAutoupdate->setChecked(false);
-    Update_Param(static_cast<unsigned char>(index));
+    Update_Param(tabAt(index));
 }
 
 // ---------------------------------------------------------------------------
@@ -863,7 +903,7 @@ void MainWindow::on_pushButton_Save_Param_clicked()
         ReportExchangeError();
         return;
     }
-    Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    Update_Param(CurrentTab());
     if (offline())
         statusBar()->showMessage(offlineStored());
 }
@@ -889,7 +929,7 @@ void MainWindow::on_pushButton_Read_Param_clicked()
 {
     statusBar()->showMessage(tr("Идет передача данных..."));
     QCoreApplication::processEvents();
-    Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    Update_Param(CurrentTab());
 }
 
 // ---------------------------------------------------------------------------
@@ -924,7 +964,7 @@ void MainWindow::LoadConfigFile(const QString &name)
     if (!Write_All_Param_To_Device(0))
         return; // the error stays in the status bar
     const QString done = statusBar()->currentMessage();
-    Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    Update_Param(CurrentTab());
     // The re-read's own message must not hide what the load did.
     if (statusBar()->currentMessage() != tr("Ошибка обмена данными"))
         statusBar()->showMessage(done);
@@ -979,17 +1019,17 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
         ReportExchangeError(result);
         return;
     }
-    Update_Param(static_cast<unsigned char>(ui->tabWidget->currentIndex()));
+    Update_Param(CurrentTab());
 }
 
 void MainWindow::TakeTableEdits()
 {
     // The production tabs keep their tables' edits in the cells until a
     // save takes them into the device image.
-    const int tab = ui->tabWidget->currentIndex();
-    if (tab == 5 && devicesettingallcreator)
+    const Tab tab = CurrentTab();
+    if (tab == Tab::ProductionDevice && devicesettingallcreator)
         devicesettingallcreator->UpdateTable();
-    else if (tab == 6 && devicesettingallcreator_1)
+    else if (tab == Tab::ProductionOptions && devicesettingallcreator_1)
         devicesettingallcreator_1->UpdateTable();
 }
 

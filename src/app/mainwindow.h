@@ -5,11 +5,17 @@
 
 #include "device_models.h"
 #include "globals.h"
+#include "window_tabs.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
+class BusyCursor;
+class EmbeddedPage;
 class QStackedWidget;
 class QTimer;
 class QTranslator;
@@ -38,9 +44,14 @@ public:
     // connected model (or the start-up look when there is none).
     void Update_Tab();
 
-    // Refresh of one tab (0..6): reads the registers the tab needs from the
+    // Refresh of one tab: reads the registers the tab needs from the
     // detector, then lets the tab's pages redraw from the device image.
-    void Update_Param(unsigned char tab);
+    // A refresh never runs inside another: one asked for while a refresh
+    // runs (a model code that changed rebuilds the window, which refreshes
+    // the first tab) runs once the running one has ended.
+    void Update_Param(Tab tab);
+    // The same by the tab's index in the tab widget.
+    void Update_Param(unsigned char tab) { Update_Param(tabAt(tab)); }
 
     // Full read of the connected model's registers, made by every rebuild.
     void Update_Param_All();
@@ -111,16 +122,23 @@ private:
     // Gives the tab widget, and with it the window, the width that shows
     // every tab whole.
     void FitTabs();
+    // Connects the signals of a page this window hosts: it stops the
+    // automatic refresh, shows its status texts and its blocking exchanges.
+    void ConnectPage(EmbeddedPage *page);
     // Replaces the hosted pages with fresh ones; the old pages are released
     // only once control is back in the event loop, since a rebuild can run
     // inside a call chain that started in one of them.
     void RecreatePages(bool withDevice);
+    // One refresh of `tab` (Update_Param).
+    void RefreshTab(Tab tab);
     // Lets the pages of `tab` redraw from the device image.
-    void UpdateTabPages(unsigned char tab);
+    void UpdateTabPages(Tab tab);
+    // The tab the tab widget shows.
+    Tab CurrentTab() const;
     // Stops the automatic refresh before a command talks to the detector;
     // `status` (may be empty) replaces the status-bar message.
     void StopPolling(const QString &status);
-    // Takes the table edits of the production tab shown (5 or 6) into the
+    // Takes the table edits of the production tab shown into the
     // device image before a save.
     void TakeTableEdits();
     // Warning box and status bar for a failed exchange, with its reason:
@@ -141,7 +159,14 @@ private:
     QTranslator *translator = nullptr;
     QTimer *timer = nullptr;
 
-    // The per-channel stacks of the "Сенсоры" (1) and "Обслуживание" (2) tabs,
+    // The blocking exchanges of the pages in progress, innermost last.
+    std::vector<std::unique_ptr<BusyCursor>> page_busy;
+
+    // A refresh runs; the tab of one asked for meanwhile, to run after it.
+    bool refresh_running = false;
+    std::optional<Tab> refresh_deferred;
+
+    // The per-channel stacks of the "Сенсоры" and "Обслуживание" tabs,
     // indexed by channel.
     std::array<QStackedWidget *, 10> stacks_1{};
     std::array<QStackedWidget *, 10> stacks_2{};

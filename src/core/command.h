@@ -12,6 +12,7 @@
 #include "device_image.h"
 #include "device_models.h"
 #include "link_vocabulary.h"
+#include "window_tabs.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -371,15 +372,15 @@ public:
     // page, as every refresh writes them. True when the write succeeded;
     // false on an unknown layout.
     bool WriteClock();
-    // The refresh's reads of a first-protocol detector for tab `tab` (0..6):
+    // The refresh's reads of a first-protocol detector for the tab `tab`:
     // the clock write, then the blocks of the model's family; with `auto_on`
     // (automatic refresh) the per-channel parameter blocks are skipped on the
     // M4 and M4 Plus. False at the first transaction that must succeed and
     // failed; a model without first-protocol blocks reads nothing after the clock.
-    bool ReadTabBlocksProtocol0(int tab, bool auto_on);
+    bool ReadTabBlocksProtocol0(Tab tab, bool auto_on);
     // Both layouts: Read_Param_Protocol_2(1, auto_on) on p1,
     // ReadTabBlocksProtocol0 on p0, nothing (true) on any other layout.
-    bool ReadTabBlocks(int tab, bool auto_on);
+    bool ReadTabBlocks(Tab tab, bool auto_on);
     // Full read of a first-protocol detector after connecting: every block
     // of the model's family; results are not examined.
     void ReadAllProtocol0();

@@ -353,10 +353,10 @@ bool Command::WriteClock()
     if (protocol_version != 1)
         return false;
     SetDeviceClockFromPc();
-    return succeeded(Transmit_command(Write16, DevicePage, 0x00FE, 4));
+    return succeeded(writeBlock(*this, DevicePage, Blocks::P1::Clock));
 }
 
-bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
+bool Command::ReadTabBlocksProtocol0(Tab tab, bool auto_on)
 {
     using namespace Blocks;
     const auto T = [this](quint8 page, RegisterBlock b) { return succeeded(readBlock(*this, page, b)); };
@@ -390,9 +390,10 @@ bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
         if (!T(DevicePage, P0::DeviceStatus) || !T(DevicePage, P0In::LiveStatusFourChannels)
             || !T(DevicePage, P0In::LiveValuesFourChannels))
             return false;
-        if (tab == 4 && !T(DevicePage, Archive))
+        if (tab == Tab::Archive && !T(DevicePage, Archive))
             return false;
-        if ((tab == 5 || tab == 6) && (!T(DevicePage, Archive) || !T(DevicePage, P0In::CalibFourChannels)))
+        if ((tab == Tab::ProductionDevice || tab == Tab::ProductionOptions)
+            && (!T(DevicePage, Archive) || !T(DevicePage, P0In::CalibFourChannels)))
             return false;
         return true;
     case ModelFamily::M4Plus:
@@ -414,7 +415,7 @@ bool Command::ReadTabBlocksProtocol0(int tab, bool auto_on)
     return true;
 }
 
-bool Command::ReadTabBlocks(int tab, bool auto_on)
+bool Command::ReadTabBlocks(Tab tab, bool auto_on)
 {
     if (protocol_version == 1)
         return Read_Param_Protocol_2(1, auto_on) != 0;

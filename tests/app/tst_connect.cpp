@@ -317,7 +317,7 @@ private slots:
             QCOMPARE(int(cmd->port_connected), 1);
             if (path == "link lost") {
                 detector.silent = true;
-                window->Update_Param(0);
+                window->Update_Param(Tab::Measure);
                 QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Ошибка обмена данными"));
             } else {
                 // The menu's dialog again, on the open line.

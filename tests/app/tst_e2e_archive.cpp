@@ -549,7 +549,7 @@ void tst_e2e_archive::actionsDisabled()
     QVERIFY2(MainWindowFixture::connect(options(model, "p1", records), model.toUShort(), "Quorl"), qPrintable(error));
     QVERIFY(page());
     // The M5 Plus has no tabs to choose; its page is refreshed all the same.
-    window->Update_Param(4);
+    window->Update_Param(Tab::Archive);
     QVERIFY(!onPage<QGroupBox>("groupBox")->isEnabled());
     QVERIFY(!onPage<QGroupBox>("groupBox_2")->isEnabled());
     QCOMPARE(requestsOf(*sim, 12), 0);

@@ -12,6 +12,7 @@
 #include "measurewindow.h"
 #include "menu_connect.h"
 #include "sim_process.h"
+#include "sim_traffic.h"
 #include "widget_lookup.h"
 #include "wire_requests.h"
 
@@ -199,7 +200,7 @@ private slots:
             window->Timer();
         autoBox()->setChecked(false);
         for (int i = 0; i < 2; ++i)
-            window->Update_Param(0);
+            window->Update_Param(Tab::Measure);
 
         QCOMPARE(int(cmd->protocol_version), 1);
         QCOMPARE(int(cmd->port_connected), 1);
@@ -217,6 +218,45 @@ private slots:
         QCOMPARE(probes, 1);
     }
 
+    // A detector that reports another model code at a refresh makes the
+    // window rebuild inside that refresh, and the rebuild refreshes the first
+    // tab. That refresh runs after the one in progress has ended, never in
+    // the middle of it: the running refresh reads its blocks and the
+    // language first, then the first tab is refreshed whole, liveness first.
+    void modelCodeChangeRefreshesAfterTheRunningRefresh()
+    {
+        sim = std::make_unique<SimProcess>();
+        SimControl control(*sim);
+        QVERIFY2(sim->start(QStringList{QStringLiteral("--model"), QStringLiteral("405"), QStringLiteral("--layout"),
+                                        QStringLiteral("p0"), QStringLiteral("--steady")}
+                            + control.options()),
+                 qPrintable(sim->errorString()));
+        MenuConnect how;
+        how.account = QStringLiteral("Admin");
+        how.password = QStringLiteral("9150");
+        how.port = sim->portPath();
+        connectThroughMenu(window.get(), how);
+        QCOMPARE(int(cmd->device_code), 405);
+
+        QVERIFY(control.send(QStringLiteral("model-code 406")));
+        const int from = sent().size();
+        window->Update_Param(Tab::Measure);
+        QCOMPARE(int(cmd->device_code), 406);
+        QCOMPARE(int(cmd->port_connected), 1);
+        QVERIFY(measure_0);
+        QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Успешная передача данных"));
+
+        const QVector<WireRequest> after = sent().mid(from);
+        const WireRequest liveness = T(4, Dev, 0x0010, 1);
+        QCOMPARE(int(std::count(after.begin(), after.end(), liveness)), 2);
+        QCOMPARE(after.first(), liveness);
+        const QVector<WireRequest> whole = expected::refresh(406, 0, 4, 0, false, expected::extraReads(*cmd));
+        const QVector<WireRequest> runningRest = whole.mid(1);
+        QVERIFY(after.size() > runningRest.size() + whole.size());
+        QCOMPARE(toStrings(after.mid(after.size() - runningRest.size() - whole.size())),
+                 toStrings(runningRest + whole));
+    }
+
     // Every refresh starts at least 100 ms after the previous one ended, and
     // one that comes later does not wait. Offline, so that only the spacing
     // takes time.
@@ -231,15 +271,15 @@ private slots:
         QTest::qWait(300);
         QElapsedTimer t;
         t.start();
-        window->Update_Param(0);
+        window->Update_Param(Tab::Measure);
         const qint64 first = t.restart();
-        window->Update_Param(0);
+        window->Update_Param(Tab::Measure);
         const qint64 second = t.elapsed();
         QVERIFY2(second >= 100, qPrintable(QStringLiteral("a refresh right after another took %1 ms").arg(second)));
 
         QTest::qWait(300);
         t.restart();
-        window->Update_Param(0);
+        window->Update_Param(Tab::Measure);
         const qint64 later = t.elapsed();
         QVERIFY2(first < 60 && later < 60,
                  qPrintable(QStringLiteral("refreshes long after the previous one took %1 and %2 ms").arg(first).arg(later)));

@@ -146,7 +146,7 @@ private slots:
         for (int tab = 0; tab <= 6; ++tab) {
             window->statusBar()->clearMessage();
             const qint64 start = clock.nsecsElapsed() / 1000;
-            window->Update_Param(static_cast<unsigned char>(tab));
+            window->Update_Param(tabAt(tab));
             const qint64 end = clock.nsecsElapsed() / 1000;
             QVERIFY2(end - start < 600000, qPrintable(QStringLiteral("tab %1: %2 us").arg(tab).arg(end - start)));
             // Less a tenth of a millisecond: the previous refresh marked its

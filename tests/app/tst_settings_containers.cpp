@@ -233,6 +233,20 @@ private slots:
 
     // --- Main window ------------------------------------------------------------
 
+    // A page inside a container tells the main window what its command did:
+    // the container passes the page's status text on.
+    void pageInAContainerReportsToTheStatusBar()
+    {
+        MainWindowFixture w;
+        QVERIFY2(w.connect({"--model", "420", "--layout", "p1", "--steady"}, 420, login_creator), qPrintable(w.error));
+        w.tabs()->setCurrentIndex(tabIndex(Tab::ProductionOptions));
+        w.window->statusBar()->showMessage(QStringLiteral("-"));
+        const int from = w.sim->log().size();
+        child<QPushButton>(devicesettingall_5, "pushButton_TempsensorCalib")->click();
+        QVERIFY(!wireRequests(w.sim->log(), from).isEmpty());
+        QCOMPARE(w.status(), QString("Успешная передача данных"));
+    }
+
     void tabsByAccount_data()
     {
         QTest::addColumn<QString>("account");
@@ -318,6 +332,8 @@ private slots:
         QTest::newRow("sensor identity") << 2;
         QTest::newRow("device information") << 3;
         QTest::newRow("device options") << 5;
+        QTest::newRow("production container") << 6;
+        QTest::newRow("production options container") << 7;
     }
 
     void escapeIsSwallowed()
@@ -329,6 +345,10 @@ private slots:
             dialog = std::make_unique<DeviceSetting_2_Window>(nullptr, 0);
         else if (page == 3)
             dialog = std::make_unique<DeviceSetting_3_Window>();
+        else if (page == 6)
+            dialog = std::make_unique<DeviceSettingAllWindow>();
+        else if (page == 7)
+            dialog = std::make_unique<DeviceSettingAllWindow_1>();
         else
             dialog = std::make_unique<DeviceSetting_5_Window>();
         dialog->show();

@@ -473,7 +473,7 @@ private slots:
         // Channel 1 asks for its extra register; a parameter-block read
         // replaces the display format with the detector's (0) first.
         cmd->p0.channel[1].display_format = 0x0800;
-        QVERIFY(cmd->ReadTabBlocks(tab, autoOn));
+        QVERIFY(cmd->ReadTabBlocks(tabAt(tab), autoOn));
         QCOMPARE(sent(), expected);
     }
 
@@ -509,7 +509,7 @@ private slots:
         QVERIFY(cmd->SetModel(quint16(model)));
         cmd->channel_count = 2;
         failOn(failing);
-        QCOMPARE(cmd->ReadTabBlocks(0, false), ok);
+        QCOMPARE(cmd->ReadTabBlocks(Tab::Measure, false), ok);
         QCOMPARE(sent(), expected);
     }
 

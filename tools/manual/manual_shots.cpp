@@ -35,15 +35,19 @@ bool save(QWidget *widget, const QString &folder, const QString &name)
     return true;
 }
 
-// The tabs by index with the picture each gives, and whether its page is built.
-struct Tab
+// The tabs with the picture each gives, and whether its page is built.
+struct TabPicture
 {
-    int index;
+    Tab tab;
     const char *picture;
 };
-const Tab kTabs[] = {{0, "tab0-measure.png"},     {1, "tab1-sensors.png"},  {2, "tab2-calibration.png"},
-                     {3, "tab3-service.png"},     {4, "tab4-archive.png"},  {5, "tab5-general.png"},
-                     {6, "tab6-general-1.png"}};
+const TabPicture kTabs[] = {{Tab::Measure, "tab0-measure.png"},
+                            {Tab::Sensors, "tab1-sensors.png"},
+                            {Tab::Calibration, "tab2-calibration.png"},
+                            {Tab::Service, "tab3-service.png"},
+                            {Tab::Archive, "tab4-archive.png"},
+                            {Tab::ProductionDevice, "tab5-general.png"},
+                            {Tab::ProductionOptions, "tab6-general-1.png"}};
 
 // A tab shows a page of the program when its stacked widgets hold one.
 bool tabHasPage(QTabWidget *tabs, int index)
@@ -55,7 +59,7 @@ bool tabHasPage(QTabWidget *tabs, int index)
             return true;
     }
     // The production containers are pages of their own, not stacks.
-    return index >= 5;
+    return index >= CommonTabCount;
 }
 
 } // namespace
@@ -103,13 +107,14 @@ int main(int argc, char **argv)
     w.cmd->login_password = pass_creator;
     w.window->Update_Tab();
     QTabWidget *tabs = w.tabs();
-    for (const Tab &tab : kTabs) {
-        if (!tabHasPage(tabs, tab.index)) {
-            QTextStream(stdout) << "tab " << tab.index << " has no page yet: " << tab.picture << " not made\n";
+    for (const TabPicture &tab : kTabs) {
+        const int index = tabIndex(tab.tab);
+        if (!tabHasPage(tabs, index)) {
+            QTextStream(stdout) << "tab " << index << " has no page yet: " << tab.picture << " not made\n";
             QFile::remove(folder + QLatin1Char('/') + QLatin1String(tab.picture));
             continue;
         }
-        tabs->setCurrentIndex(tab.index);
+        tabs->setCurrentIndex(index);
         ok &= save(w.window.get(), folder, QLatin1String(tab.picture));
     }
     return ok ? 0 : 1;

@@ -735,6 +735,11 @@ void Detector::setTemperature(double celsius)
     m_temperature = celsius - m_temperatureOffset;
 }
 
+void Detector::setReportedModel(quint16 code)
+{
+    m_regs.set(I, A, 0x0010, code);
+}
+
 // ---------------------------------------------------------------------------
 // Live values
 

@@ -93,6 +93,10 @@ public:
     void setExtraDeviceStatus(quint16 bits);
     void setBattery(double percent);
     void setTemperature(double celsius);
+    // The model code the detector reports from now on (input 0x0010 of the
+    // device page), its registers staying those of its model: a detector
+    // whose firmware now says it is another model of the same map.
+    void setReportedModel(quint16 code);
     // Gas of VALUE (base unit) applied to the channel's sensor and held there.
     void setGas(int channel, double value);
 

@@ -246,6 +246,13 @@ QString applyControl(Detector &d, ModbusSlave &slave, const QString &command)
         d.setTemperature(v);
         return QStringLiteral("temperature at %1 C").arg(v);
     }
+    if (verb == "model-code" && w.size() == 2) {
+        const uint code = w[1].toUInt(&ok1);
+        if (!ok1 || code > 0xFFFF)
+            return QStringLiteral("refused: model-code takes a model code");
+        d.setReportedModel(quint16(code));
+        return QStringLiteral("model code %1 reported").arg(code);
+    }
     if (verb == "gas" && w.size() == 3) {
         const int ch = channel(w[1], &ok1);
         const double v = w[2].toDouble(&ok2);
@@ -267,7 +274,7 @@ QString applyControl(Detector &d, ModbusSlave &slave, const QString &command)
                                         : QStringLiteral("taken again"));
     }
     return QStringLiteral("refused: unknown command (expose CH, clear CH, gas CH VALUE, status CH HEX, "
-                          "device-status HEX, battery PCT, temperature C, refuse-write PAGE:REG[:CODE], "
+                          "device-status HEX, battery PCT, temperature C, model-code CODE, refuse-write PAGE:REG[:CODE], "
                           "accept-write PAGE:REG)");
 }
 
@@ -367,8 +374,8 @@ bool parseOptions(const QCoreApplication &app, Options *o, QString *error)
                          "device) with a reply whose CRC is broken (it takes the write all the same), "
                          "e.g. A:0003.", "PAGE:REG"},
         {"control", "Make a named pipe at PATH that takes commands, one a line: expose CH, clear CH, "
-                    "status CH HEX, device-status HEX, battery PCT, temperature C, refuse-write PAGE:REG[:CODE], "
-                    "accept-write PAGE:REG.", "path"},
+                    "status CH HEX, device-status HEX, battery PCT, temperature C, model-code CODE, "
+                    "refuse-write PAGE:REG[:CODE], accept-write PAGE:REG.", "path"},
         {"baud", "Pace the replies at this baud rate, 8N1 (0: as fast as possible).", "rate", "0"},
         {"reply-delay-ms", "Think time before every reply.", "ms", "0"},
         {"frame-gap-ms", "Silence that ends a received frame that is not a whole request.", "ms", "4"},
