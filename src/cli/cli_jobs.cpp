@@ -295,7 +295,7 @@ private:
             QElapsedTimer tick;
             tick.start();
             // The measurement tab's "Авто" refresh.
-            if (!cmd.ReadTabBlocks(0, true)) {
+            if (!cmd.ReadTabBlocks(Tab::Measure, true)) {
                 if (DetectorSession::check(cmd) == DetectorSession::Presence::Lost) {
                     failExchange(QStringLiteral("the detector stopped answering"), cmd.last_result);
                     return;
