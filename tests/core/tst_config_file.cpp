@@ -4,6 +4,7 @@
 // the same model.
 #include "accounts.h"
 #include "command.h"
+#include "command_link.h"
 #include "config_file.h"
 #include "device_image.h"
 #include "job_recorder.h"
@@ -15,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-bool connectPort(Command &cmd, const QString &path, quint16 model)
-{
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(115200);
-    cmd.port_connected = 1;
-    cmd.SetModel(model);
-    return true;
-}
 
 // An image of a model with a recognisable byte pattern in both areas.
 std::unique_ptr<DeviceImage> patternImage(int protocol, quint16 code, quint16 channels)
@@ -361,7 +351,7 @@ void tst_config_file::roundTripBetweenDetectors()
     QByteArray savedA;
     {
         Command cmd;
-        QVERIFY(connectPort(cmd, simA.portPath(), code));
+        QVERIFY(connectCommand(cmd, simA.portPath(), code));
         cmd.Read_Param_All();
         ConfigFile config(cmd, ui);
         config.file_config_out = file;
@@ -375,7 +365,7 @@ void tst_config_file::roundTripBetweenDetectors()
     QVERIFY2(simB.start(common + QStringList{"--seed", "2"}), qPrintable(simB.errorString()));
     {
         Command cmd;
-        QVERIFY(connectPort(cmd, simB.portPath(), code));
+        QVERIFY(connectCommand(cmd, simB.portPath(), code));
         cmd.Read_Param_All();
         cmd.login_name = login_creator;
         ConfigFile config(cmd, ui);
@@ -410,9 +400,9 @@ void tst_config_file::roundTripBetweenDetectors()
     // Read back from B by a fresh program, B's settings are A's: compare
     // the settings fields of every channel and of the device.
     Command a, b;
-    QVERIFY(connectPort(a, simA.portPath(), code));
+    QVERIFY(connectCommand(a, simA.portPath(), code));
     a.Read_Param_All();
-    QVERIFY(connectPort(b, simB.portPath(), code));
+    QVERIFY(connectCommand(b, simB.portPath(), code));
     b.Read_Param_All();
     QCOMPARE(b.channel_count, a.channel_count);
     int compared = 0;

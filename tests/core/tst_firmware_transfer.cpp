@@ -227,7 +227,7 @@ void tst_firmware_transfer::transfers()
     const QString low = QString::number(address, 16).rightJustified(8, '0').toUpper();
     QVERIFY2(imageNote(rig.sim).startsWith("firmware image " + low + ".."), qPrintable(imageNote(rig.sim)));
 
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     requests.replaceInStrings("LEN", QString::number(recordStreamLength(hex) & 0xFFFF, 16).toUpper());
     QCOMPARE(sequence(sent), requests);
     for (const WireRequest &r : sent)
@@ -344,7 +344,7 @@ void tst_firmware_transfer::brokenFileSendsNothing()
 
     QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: Файл прошивки не исправен"});
     QCOMPARE(rig.ui.opened(), 0);
-    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+    QCOMPARE(toStrings(afterHandshake(wireRequests(rig.sim.log()))), QStringList());
 }
 
 void tst_firmware_transfer::unacknowledgedBlock_data()
@@ -389,7 +389,7 @@ void tst_firmware_transfer::unacknowledgedBlock()
     const QStringList calls = rig.ui.calls();
     QVERIFY(calls.last().startsWith(QLatin1String("error ")));
     QCOMPARE(calls.at(calls.size() - 2), QStringLiteral("close"));
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     QCOMPARE(sequence(sent), requests);
     // The third block was tried fifteen times and nothing came after it.
     const QVector<WireRequest> blocks = firmwareBlocks(sent);
@@ -439,7 +439,7 @@ void tst_firmware_transfer::cancel()
     QCOMPARE(rig.ui.steps(), step);
     QCOMPARE(rig.ui.errors(), QStringList());
     QVERIFY(!rig.ui.isOpen());
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     QCOMPARE(sequence(sent), requests);
     QCOMPARE(firmwareBlocks(sent).size(), blocks);
 }
@@ -493,7 +493,7 @@ void tst_firmware_transfer::refusedRegisters()
     QCOMPARE(rig.ui.errors(), QStringList{sent ? stoppedMessage("Ошибка обмена данными", 100)
                                                : QStringLiteral("Ошибка: Ошибка обмена данными")});
     QCOMPARE(rig.ui.calls().at(rig.ui.calls().size() - 2), QStringLiteral("close"));
-    QCOMPARE(sequence(wireRequests(rig.sim.log())), requests);
+    QCOMPARE(sequence(afterHandshake(wireRequests(rig.sim.log()))), requests);
 }
 
 void tst_firmware_transfer::unconfirmedEnding_data()
@@ -572,7 +572,7 @@ void tst_firmware_transfer::fileForAnotherModel()
     QVERIFY(rig.sim.stop());
     QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
     QCOMPARE(rig.ui.opened(), 0);
-    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+    QCOMPARE(toStrings(afterHandshake(wireRequests(rig.sim.log()))), QStringList());
 }
 
 void tst_firmware_transfer::placement_data()
