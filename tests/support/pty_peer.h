@@ -20,7 +20,7 @@
 //         return PtyPeer::answer(PtyPeer::withCrc(QByteArray::fromHex("ff8302")));
 //     });
 //     peer.start();
-//     port.setPortName(peer.slavePath()); port.open(QIODevice::ReadWrite);
+//     QVERIFY(openLineWithoutHandshake(cmd, peer.slavePath()));  // command_link.h
 //     ...
 //     QVector<PtyPeer::Frame> seen = peer.frames();
 //
