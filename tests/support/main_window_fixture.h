@@ -87,15 +87,16 @@ public:
     {
         if (!startSim(options) || !installCommand())
             return false;
+        cmd->login_name = account;
+        cmd->login_done = 1;
+        // The window is up before the connection, as in the program.
+        if (!showWindow())
+            return false;
         const QString portName = port.isEmpty() ? sim->portPath() : port;
         if (!connectCommand(*cmd, portName, model)) {
             error = QStringLiteral("no detector of model %1 on %2").arg(model).arg(portName);
             return false;
         }
-        cmd->login_name = account;
-        cmd->login_done = 1;
-        if (!showWindow())
-            return false;
         if (!window->Update_Dev(model)) {
             error = QStringLiteral("model %1 not in the model table").arg(model);
             return false;
