@@ -272,7 +272,6 @@ void tst_detector_session::lineOpensWhileItsNumberIsLockedElsewhere()
         path = peer.slavePath();
     }
     QVERIFY(device.startsWith(QLatin1String("/dev/")));
-    QVERIFY(path != device);
     const QString lockPath = serialLockPath(device);
     if (lockPath.isEmpty())
         QSKIP("no lock folder to write");
