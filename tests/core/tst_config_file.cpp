@@ -405,31 +405,28 @@ void tst_config_file::roundTripBetweenDetectors()
     QVERIFY(connectCommand(b, simB.portPath(), code));
     b.Read_Param_All();
     QCOMPARE(b.channel_count, a.channel_count);
+    // The settings fields both layouts share, and the layout's span table.
+    const auto compareSettings = [](const auto &x, const auto &y, const auto &xSpan, const auto &ySpan) {
+        QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
+        QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
+        QCOMPARE(y.display_format, x.display_format);
+        QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
+        QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
+        QCOMPARE(y.hysteresis, x.hysteresis);
+        QCOMPARE(y.sensor_param_1, x.sensor_param_1);
+        QCOMPARE(y.sensor_param_2, x.sensor_param_2);
+        QCOMPARE(std::memcmp(ySpan, xSpan, sizeof xSpan), 0);
+    };
     int compared = 0;
     for (int k = 0; k < a.channel_count; ++k) {
-        if (layout == "p0") {
-            const ChannelRecordP0 &x = a.p0.channel[k], &y = b.p0.channel[k];
-            QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
-            QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
-            QCOMPARE(y.display_format, x.display_format);
-            QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
-            QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
-            QCOMPARE(y.hysteresis, x.hysteresis);
-            QCOMPARE(y.sensor_param_1, x.sensor_param_1);
-            QCOMPARE(y.sensor_param_2, x.sensor_param_2);
-            QCOMPARE(std::memcmp(y.span_table_conc, x.span_table_conc, sizeof x.span_table_conc), 0);
-        } else {
-            const ChannelRecordP1 &x = a.p1.channel[k], &y = b.p1.channel[k];
-            QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
-            QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
-            QCOMPARE(y.display_format, x.display_format);
-            QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
-            QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
-            QCOMPARE(y.hysteresis, x.hysteresis);
-            QCOMPARE(y.sensor_param_1, x.sensor_param_1);
-            QCOMPARE(y.sensor_param_2, x.sensor_param_2);
-            QCOMPARE(std::memcmp(y.span_table_coef, x.span_table_coef, sizeof x.span_table_coef), 0);
-        }
+        if (layout == "p0")
+            compareSettings(a.p0.channel[k], b.p0.channel[k], a.p0.channel[k].span_table_conc,
+                            b.p0.channel[k].span_table_conc);
+        else
+            compareSettings(a.p1.channel[k], b.p1.channel[k], a.p1.channel[k].span_table_coef,
+                            b.p1.channel[k].span_table_coef);
+        if (QTest::currentTestFailed())
+            return;
         ++compared;
     }
     QVERIFY(compared > 0);
