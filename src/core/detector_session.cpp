@@ -26,9 +26,8 @@ void closeLine(Command &cmd, bool release)
 
 } // namespace
 
-Result open(Command &cmd, const QString &portName, const Options &options)
+bool openLine(Command &cmd, const QString &portName, QString *reason)
 {
-    Result result;
     if (cmd.port.isOpen())
         cmd.port.close();
     cmd.port_connected = 0;
@@ -40,13 +39,22 @@ Result open(Command &cmd, const QString &portName, const Options &options)
     cmd.port.setFlowControl(QSerialPort::NoFlowControl);
     cmd.port.setDataBits(QSerialPort::Data8);
     if (portName.isEmpty() || !cmd.port.open(QIODevice::ReadWrite)) {
+        if (reason)
+            *reason = portName.isEmpty() ? QString() : portOpenFailureReason(cmd.port);
+        return false;
+    }
+    cmd.port_connected = 1;
+    return true;
+}
+
+Result open(Command &cmd, const QString &portName, const Options &options)
+{
+    Result result;
+    if (!openLine(cmd, portName, &result.reason)) {
         result.outcome = Outcome::NotOpened;
-        if (!portName.isEmpty())
-            result.reason = portOpenFailureReason(cmd.port);
         return result;
     }
 
-    cmd.port_connected = 1;
     // A new connection: the full read that follows asks the detector's layout.
     cmd.ForgetLayout();
     cmd.port.clearError();

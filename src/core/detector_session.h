@@ -50,6 +50,14 @@ struct Options
 // to a few seconds on a silent line; processes no events.
 Result open(Command &cmd, const QString &portName, const Options &options = Options());
 
+// The first step of open() alone: opens `portName` on cmd.port at the
+// link's settings and marks the link connected, sending nothing and leaving
+// the model and layout as they are. For a peer that plays the detector
+// without the wake-up: a scripted line that pins every byte from the first,
+// or a plain Modbus slave. False (with the reason, empty for an empty port
+// name) when the port does not open.
+bool openLine(Command &cmd, const QString &portName, QString *reason = nullptr);
+
 // Whether the detector of an open session is still there, read by its model
 // code.
 enum class Presence {

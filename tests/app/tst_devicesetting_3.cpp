@@ -23,19 +23,10 @@ QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC);
 }
 
-template <typename Fn>
-void onDevice(DetectorImage &detector, Fn fn)
-{
-    if (detector->protocol_version == 0)
-        fn(detector->p0.device);
-    else
-        fn(detector->p1.device);
-}
-
 double deviceField(DetectorImage &detector, const QString &field)
 {
     double value = -1;
-    onDevice(detector, [&](auto &dev) {
+    detector.device([&](auto &dev) {
         if (field == "serial_number")
             value = dev.serial_number;
         else if (field == "hardware_version")
@@ -105,7 +96,7 @@ private slots:
         QFETCH(double, stored);
         DetectorImage detector(quint16(model), layout);
         // Archive off, 5 min and 10 s before the edit.
-        onDevice(detector, [](auto &dev) {
+        detector.device([](auto &dev) {
             dev.archive_enabled = 0;
             dev.archive_interval[0] = 5;
             dev.archive_interval[1] = 10;
@@ -148,7 +139,7 @@ private slots:
         QFETCH(int, layout);
         DetectorImage detector(411, layout);
         detector->firmware_version = 123;
-        onDevice(detector, [](auto &dev) {
+        detector.device([](auto &dev) {
             dev.serial_number = 4711;
             dev.hardware_version = 15;
             dev.production_date = 1817671680; // 2024-01-01 00:00:00 UTC
@@ -207,14 +198,14 @@ private slots:
     {
         for (int layout : {0, 1}) {
             DetectorImage detector(420, layout);
-            onDevice(detector, [](auto &dev) {
+            detector.device([](auto &dev) {
                 dev.archive_start_address = 77;
                 dev.archive_current_address = 5000;
             });
             DeviceSetting_3_Window page;
             page.UpdateParam(0);
             child<QPushButton>(&page, "pushButton_ClearArchiv")->click();
-            onDevice(detector, [](auto &dev) {
+            detector.device([](auto &dev) {
                 QCOMPARE(dev.archive_start_address, 0u);
                 QCOMPARE(dev.archive_current_address, 0u);
             });

@@ -11,6 +11,7 @@
 
 #include "channel_bits.h"
 #include "command.h"
+#include "command_link.h"
 #include "detector_image.h"
 #include "modal_answerer.h"
 #include "sim_process.h"
@@ -793,12 +794,7 @@ private slots:
         QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
         Command cmd;
         Command::setInstance(&cmd);
-        QVERIFY(cmd.SetModel(quint16(model.toInt())));
-        cmd.protocol_version = layout == "p1" ? 1 : 0;
-        cmd.port.setPortName(sim.portPath());
-        QVERIFY(cmd.port.open(QIODevice::ReadWrite));
-        cmd.port.setBaudRate(115200);
-        cmd.port_connected = 1;
+        QVERIFY(connectCommand(cmd, sim.portPath(), quint16(model.toInt()), layout == "p1" ? 1 : 0));
         if (cmd.protocol_version == 1)
             cmd.Read_Param_Protocol_2(0, false);
         else

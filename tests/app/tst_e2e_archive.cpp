@@ -116,9 +116,8 @@ QByteArray readAll(const QString &path)
 // csv module, xlsx with openpyxl.
 QString summary(const QString &report)
 {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import csv,sys,openpyxl\n"
                   "p=sys.argv[1]\n"
                   "if p.endswith('.xlsx'):\n"
@@ -134,10 +133,10 @@ QString summary(const QString &report)
                   "  except ValueError: return None\n"
                   "n=sorted({num(r[1]) for r in rows if len(r)>1 and num(r[1]) is not None})\n"
                   "print(titles,len(n),n[0] if n else '-',n[-1] if n else '-')\n"),
-              report});
-    if (!py.waitForFinished(60000) || py.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(py.readAllStandardError());
-    return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+                                {report}, &py, 60000);
+    if (!ran)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(py);
+    return QString::fromUtf8(py).trimmed();
 }
 
 int requestsOf(const SimProcess &sim, int function, int from = 0)

@@ -15,16 +15,6 @@
 #include <QProgressDialog>
 #include <QtTest>
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
-}
-
-} // namespace
-
 class tst_e2e_firmware : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "device_models.h"
 
 #include "command.h"
+#include "command_link.h"
 #include "full_disk.h"
 #include "globals.h"
 #include "iofile.h"
@@ -69,10 +70,8 @@ public:
             return PtyPeer::answer(PtyPeer::withCrc(reply));
         });
         peer.start();
-        cmd.port.setPortName(peer.slavePath());
-        opened = cmd.port.open(QIODevice::ReadWrite);
-        cmd.port.setBaudRate(115200);
-        cmd.port_connected = 1;
+        // The peer answers register writes only: no wake-up, no model.
+        opened = openLineWithoutHandshake(cmd, peer.slavePath());
         Command::setInstance(&cmd);
     }
     ~DetectorOnPty() { Command::setInstance(previous); }

@@ -8,6 +8,8 @@
 
 #include "accounts.h"
 #include "command.h"
+#include "command_link.h"
+#include "detector_image.h"
 #include "pty_peer.h"
 #include "widget_lookup.h"
 
@@ -28,58 +30,14 @@
 
 namespace {
 
-template <typename Fn>
-void onChannel(Command &cmd, int k, Fn fn)
+// The detector image of the page tests with its channels named GAS0, GAS1, ...
+struct Detector : DetectorImage
 {
-    if (cmd.protocol_version == 0)
-        fn(cmd.p0.channel[k]);
-    else
-        fn(cmd.p1.channel[k]);
-}
-
-template <typename Fn>
-void onDevice(Command &cmd, Fn fn)
-{
-    if (cmd.protocol_version == 0)
-        fn(cmd.p0.device);
-    else
-        fn(cmd.p1.device);
-}
-
-template <typename Record>
-void setFormula(Record &ch, const char *formula)
-{
-    std::memset(ch.gas_formula, 0, sizeof ch.gas_formula);
-    std::strncpy(ch.gas_formula, formula, sizeof ch.gas_formula);
-}
-
-// A detector of the given model and layout in a fresh device image, installed
-// as the program's link for the life of the object. Its channels are on, in
-// ppm with no decimals, named GAS0, GAS1, ...
-struct Detector
-{
-    std::unique_ptr<Command> cmd = std::make_unique<Command>();
-
-    Detector(quint16 code, int layout, int channels)
+    Detector(quint16 code, int layout, int channels) : DetectorImage(code, layout, channels)
     {
-        cmd->device_code = code;
-        cmd->protocol_version = qint16(layout);
-        cmd->channel_count = quint16(channels);
-        cmd->channel_off_code = code == 404 || code == 411 ? 7 : 170;
-        cmd->device_time_unit_s = code == 411 ? 0.9375 : 1.0;
-        for (int k = 0; k < 10; ++k) {
-            onChannel(*cmd, k, [&](auto &ch) {
-                ch.channel_page = qint16(k);
-                ch.discreteness_display = 1;
-                ch.discreteness_base = 1;
-                setFormula(ch, QByteArray("GAS" + QByteArray::number(k)).constData());
-            });
-        }
-        Command::setInstance(cmd.get());
+        for (int k = 0; k < 10; ++k)
+            each(k, [&](auto &ch) { setFormula(ch, QByteArray("GAS" + QByteArray::number(k)).constData()); });
     }
-    ~Detector() { Command::setInstance(nullptr); }
-    Command &operator*() { return *cmd; }
-    Command *operator->() { return cmd.get(); }
 };
 
 QString stackName(const char *prefix, int k)
@@ -137,13 +95,13 @@ private slots:
         QFETCH(float, concentration);
         QFETCH(QString, shown);
         Detector detector(404, layout, 4);
-        onChannel(*detector, 2, [&](auto &ch) {
+        detector.each(2, [&](auto &ch) {
             ch.display_format = quint16(format);
             ch.discreteness_display = quint16(discreteness);
             ch.lel_coefficient = lel;
             ch.molecular_weight = 1.0f;
             ch.concentration = concentration;
-            setFormula(ch, "CH4");
+            DetectorImage::setFormula(ch, "CH4");
         });
         MeasureWindowConcentration tile(nullptr, 2);
         QCOMPARE(child<QDoubleSpinBox>(&tile, "doubleSpinBoxChan")->text(), shown);
@@ -158,7 +116,7 @@ private slots:
     void unitChangeShowsAtNextRefresh()
     {
         Detector detector(420, 1, 4);
-        onChannel(*detector, 0, [](auto &ch) {
+        detector.each(0, [](auto &ch) {
             ch.display_format = 0x000C | 0x0010; // base %VOL, shown ppm, one decimal
             ch.concentration = 0.5f;
         });
@@ -173,10 +131,10 @@ private slots:
     void sensorErrorGreysTheValueAndLogsErr()
     {
         Detector detector(404, 0, 4);
-        onChannel(*detector, 1, [](auto &ch) {
+        detector.each(1, [](auto &ch) {
             ch.concentration = 7.0f;
             ch.channel_status = 0x0040;
-            setFormula(ch, "O2");
+            DetectorImage::setFormula(ch, "O2");
         });
         MeasureWindowConcentration tile(nullptr, 1);
         auto *box = child<QDoubleSpinBox>(&tile, "doubleSpinBoxChan");
@@ -194,7 +152,7 @@ private slots:
     void logEntryIsInsertedNotOverwritten()
     {
         Detector detector(404, 0, 4);
-        setFormula(detector->p0.channel[0], "CO");
+        DetectorImage::setFormula(detector->p0.channel[0], "CO");
         detector->p0.channel[0].concentration = 12.0f;
         MeasureWindowConcentration tile(nullptr, 0);
         QString line = QStringLiteral("t - 10:15:30A00, A01, A02, A03");
@@ -223,9 +181,9 @@ private slots:
         QFETCH(quint32, count);
         QFETCH(qint64, seconds);
         Detector detector(quint16(model), layout, 1);
-        onChannel(*detector, 0, [&](auto &ch) {
+        detector.each(0, [&](auto &ch) {
             ch.last_calibration_time = count;
-            setFormula(ch, "H2S");
+            DetectorImage::setFormula(ch, "H2S");
         });
         MeasureWindowDateLastCalib tile(nullptr, 0);
         auto *edit = child<QDateTimeEdit>(&tile, "dateTimeEditDateLastCalib");
@@ -260,7 +218,7 @@ private slots:
         QFETCH(int, hardware);
         Detector detector(quint16(model), layout, 4);
         detector->firmware_version = quint16(firmware);
-        onDevice(*detector, [&](auto &d) {
+        detector.device([&](auto &d) {
             d.serial_number = serial;
             d.hardware_version = quint16(hardware);
         });
@@ -323,13 +281,13 @@ private slots:
         QFETCH(QString, codes);
         Detector detector(quint16(model), layout, 4);
         detector->login_name = login;
-        onChannel(*detector, channel, [&](auto &ch) {
+        detector.each(channel, [&](auto &ch) {
             ch.channel_status = quint16(channelStatus);
             ch.display_format = quint16(format);
             ch.sensor_config = quint16(sensorType);
             ch.channel_status_2 = quint16(sensorStatus);
         });
-        onDevice(*detector, [&](auto &d) { d.device_status = quint16(deviceStatus); });
+        detector.device([&](auto &d) { d.device_status = quint16(deviceStatus); });
         MeasureWindow page(nullptr);
         auto *state = child<QPlainTextEdit>(&page, "plainTextEditStateSystem");
         QCOMPARE(state->toPlainText(), codes);
@@ -450,7 +408,7 @@ private slots:
     {
         Detector detector(420, 1, 4);
         detector->p1.channel[0].channel_status = 0x003F;
-        setFormula(detector->p1.channel[0], "CO");
+        DetectorImage::setFormula(detector->p1.channel[0], "CO");
         MeasureWindow page(nullptr);
         const QString line = logLines(page).last();
         // "t - hh:mm:ss" is 12 characters; the first entry splits the codes at 20.
@@ -486,7 +444,7 @@ private slots:
         QFETCH(bool, batteryBar);
         Detector detector(quint16(model), layout, model == 411 || model == 412 ? 1 : 4);
         const double unit = detector->device_time_unit_s;
-        onDevice(*detector, [&](auto &d) {
+        detector.device([&](auto &d) {
             d.battery_level = 76;
             d.battery_voltage_mv = 3870;
             d.temperature_c = -5.5f;
@@ -538,9 +496,8 @@ private slots:
         PtyPeer peer;
         peer.setResponder([](const QByteArray &) { return PtyPeer::Reply(); });
         peer.start();
-        detector->port.setPortName(peer.slavePath());
-        QVERIFY(detector->port.open(QIODevice::ReadWrite));
-        detector->port_connected = 1;
+        // The model stays as the detector above set it; nothing may reach the line.
+        QVERIFY(openLineWithoutHandshake(*detector, peer.slavePath()));
         {
             MeasureWindow page(nullptr);
             page.UpdateParam();

@@ -2,10 +2,8 @@
 // mode shows, engineering values, and the simulator's archive of every model
 // read back and decoded.
 #include "archive_records.h"
-#include "archive_transfer.h"
+#include "archive_rig.h"
 #include "command.h"
-#include "job_recorder.h"
-#include "sim_process.h"
 #include "write_read_file.h"
 
 #include <QTemporaryDir>
@@ -192,24 +190,15 @@ void tst_archive_records::simulatorArchiveOfEveryModel()
     // test, an alarm episode with rising TWA, in record order.
     QFETCH(int, model);
     QFETCH(int, channels);
-    SimProcess sim;
-    QVERIFY2(sim.start({"--model", QString::number(model), "--archive-records", "400", "--archive-end",
-                        "1765000000"}),
-             qPrintable(sim.errorString()));
-    Command cmd;
-    cmd.port.setPortName(sim.portPath());
-    QVERIFY(cmd.port.open(QIODevice::ReadWrite));
-    cmd.port_connected = 1;
-    cmd.SetModel(quint16(model));
+    QTemporaryDir dir;
+    ArchiveRig rig;
+    QVERIFY2(rig.start(archiveRing(model, 400), quint16(model), dir.path()), qPrintable(rig.error));
+    const Command &cmd = rig.cmd;
     const int size = cmd.model().archiveRecordSize;
     QCOMPARE(size, 24 + 24 * channels);
-    JobRecorder ui;
-    ArchiveTransfer transfer(cmd, ui);
-    QTemporaryDir dir;
-    transfer.setLogFolder(dir.path());
-    QVERIFY(transfer.synchronization_archiv(quint16(size), 77, 401, 1));
+    QVERIFY(rig.archive.synchronization_archiv(quint16(size), 77, 401, 1));
 
-    QFile file(transfer.file_archive_in);
+    QFile file(rig.archive.file_archive_in);
     QVERIFY(file.open(QIODevice::ReadOnly));
     quint8 line[264];
     quint64 position = 0, count = 0;

@@ -193,19 +193,18 @@ public:
 // a sheet: "name|rows|A1|n1,n2,...".
 QStringList sheetsOf(const QString &path)
 {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import openpyxl,sys\n"
                   "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
                   "for ws in wb.worksheets:\n"
                   "  rows=list(ws.iter_rows(values_only=True))\n"
                   "  nums=[str(r[1]) for r in rows if len(r)>1 and str(r[1]).isdigit()]\n"
                   "  print('%s|%d|%s|%s'%(ws.title,len(rows),rows[0][0] if rows else '',','.join(nums)))\n"),
-              path});
-    if (!py.waitForFinished(600000) || py.exitCode() != 0)
-        return {QStringLiteral("python failed: ") + QString::fromUtf8(py.readAllStandardError())};
-    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                                {path}, &py, 600000);
+    if (!ran)
+        return {QStringLiteral("python failed: ") + QString::fromUtf8(py)};
+    return QString::fromUtf8(py).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // An operator who keeps only the errors: a run of a million records through
@@ -317,16 +316,15 @@ void tst_archive_report::goldenText()
     if (suffix == QLatin1String("csv")) {
         // What a spreadsheet program sees: Python's csv module reads the
         // report; the first record row's fields come out where they belong.
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral(
+        QByteArray py;
+        const bool ran = runPython(QStringLiteral(
                       "import csv,sys\n"
                       "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8',newline='')))\n"
                       "i=next(i for i,r in enumerate(rows) if r and r[0].startswith('Дата/Время:'))\n"
                       "for r in rows[i+1:i+3]: print('|'.join(f.strip() for f in r if f.strip()))\n"),
-                  out});
-        QVERIFY(py.waitForFinished());
-        const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+                                    {out}, &py);
+        QVERIFY2(ran, py.constData());
+        const QStringList lines = QString::fromUtf8(py).split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.size() == 2);
         if (mode == 0) {
             QCOMPARE(lines[0], QStringLiteral("14-11-23 22:13:20|1|Включение"));
@@ -404,22 +402,21 @@ void tst_archive_report::headerEveryFiftyRecords()
     // In xlsx the whole header block comes again.
     const QString xl = exportTo(QStringLiteral("report.xlsx"), 0, &ok);
     QVERIFY(ok);
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import openpyxl,sys\n"
                   "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                   "col=[c.value for c in ws['A']]\n"
                   "print(col.count('Дата/Время:'), col.count('x — номер канала'), "
                   "sum(1 for c in ws['C'] if c.value=='Измерение'), sorted(str(r) for r in ws.merged_cells.ranges)[:2], "
                   "len(ws.merged_cells.ranges))\n"),
-              xl});
-    QVERIFY(py.waitForFinished());
+                                {xl}, &py);
+    QVERIFY2(ran, py.constData());
     // The legend lines span columns A to C in the sheet's first header only
     // (19 lines of a 404); the repeated ones stand in column A. A merged
     // range per repeated line would be kept in memory until the workbook is
     // saved: a million records would hold 400,000 of them.
-    QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("3 3 120 ['A10:C10', 'A11:C11'] 19"));
+    QCOMPARE(py.trimmed(), QByteArray("3 3 120 ['A10:C10', 'A11:C11'] 19"));
 }
 
 void tst_archive_report::timeWindow_data()

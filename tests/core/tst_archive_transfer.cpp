@@ -7,6 +7,7 @@
 // The expected records are read from a second, fault-free simulator with the
 // same options over a plain line, so the test does not trust the code it
 // checks. Longer runs over many seeds: IVRA_ARCHIVE_SOAK=<seeds> (see README).
+#include "archive_rig.h"
 #include "archive_transfer.h"
 #include "command.h"
 #include "job_recorder.h"
@@ -24,25 +25,7 @@ constexpr quint32 kSerial = 1234;
 constexpr quint32 kEnd = 1765000000; // device time of the newest record
 constexpr int kInterval = 60;
 
-bool connectPort(Command &cmd, const QString &path, quint16 model)
-{
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(115200);
-    cmd.port_connected = 1;
-    cmd.SetModel(model);
-    return true;
-}
-
 int recordSize(quint16 model) { return models::of(model).archiveRecordSize; }
-
-// The archive options of a simulator: model, ring and the fixed end time.
-QStringList archiveOptions(int model, int records, quint32 first)
-{
-    return {"--model", QString::number(model), "--archive-records", QString::number(records),
-            "--archive-first", QString::number(first), "--archive-end", QString::number(kEnd)};
-}
 
 // The records [first, end) as a simulator with these options sends them,
 // as the lines of a hex-line file.
@@ -148,23 +131,18 @@ void tst_archive_transfer::downloadThroughFaults(int records, int seed)
     // A ring behind a line that loses 5 % of the replies, corrupts a byte in
     // 5 % and splits 1 %: a window from the 100th record to the 100th but
     // last arrives whole, in order, once.
-    const QStringList options = archiveOptions(405, records, 1) + QStringList{"--seed", QString::number(seed)};
-    SimProcess sim;
-    QVERIFY2(sim.start(options + kFaults), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    const QStringList options = archiveRing(405, records, 1) + QStringList{"--seed", QString::number(seed)};
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options + kFaults, 405, m_dir->path()), qPrintable(rig.error));
     const quint32 t0 = kEnd - quint32(records - 1) * kInterval; // time of record 1
     const quint32 first = 100, end = quint32(records) - 99;
-    QVERIFY(archive.read_archiv_filter(t0 + (first - 1) * kInterval, t0 + (end - 2) * kInterval, 120, kSerial));
-    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-    QCOMPARE(archive.address_archiv_start1, first);
-    QCOMPARE(archive.address_archiv_stop1, end);
-    QCOMPARE(archive.file_archive_in, m_dir->filePath("IVM00001234.txt"));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, first, end, 120));
-    QVERIFY(!ui.isOpen());
+    QVERIFY(rig.archive.read_archiv_filter(t0 + (first - 1) * kInterval, t0 + (end - 2) * kInterval, 120, kSerial));
+    QVERIFY2(rig.ui.errors().isEmpty(), qPrintable(rig.ui.errors().join('\n')));
+    QCOMPARE(rig.archive.address_archiv_start1, first);
+    QCOMPARE(rig.archive.address_archiv_stop1, end);
+    QCOMPARE(rig.archive.file_archive_in, m_dir->filePath("IVM00001234.txt"));
+    COMPARE_RECORDS(fileText(rig.archive.file_archive_in), expectedLines(options, first, end, 120));
+    QVERIFY(!rig.ui.isOpen());
 }
 
 void tst_archive_transfer::hangUpAndResync(int records, int seed)
@@ -172,34 +150,27 @@ void tst_archive_transfer::hangUpAndResync(int records, int seed)
     // The line hangs up in the middle of a synchronisation behind a faulty
     // line; a resync with the detector back completes the file without a
     // gap or a repeated record.
-    const QStringList options = archiveOptions(421, records, 1) + QStringList{"--seed", QString::number(seed)};
+    const QStringList options = archiveRing(421, records, 1) + QStringList{"--seed", QString::number(seed)};
     const quint32 current = quint32(records) + 1;
     {
-        SimProcess sim;
-        QVERIFY2(sim.start(options + kFaults + QStringList{"--hangup-after", QString::number(records / 60)}),
-                 qPrintable(sim.errorString()));
-        Command cmd;
-        QVERIFY(connectPort(cmd, sim.portPath(), 421));
-        JobRecorder ui;
-        ArchiveTransfer archive(cmd, ui);
-        archive.setLogFolder(m_dir->path());
-        QVERIFY(!archive.synchronization_archiv(120, kSerial, current, 1));
-        QCOMPARE(ui.errors().size(), 1);
-        QVERIFY(ui.errors().first().startsWith(QStringLiteral("Ошибка: Ошибка обмена данными ")));
-        QCOMPARE(archive.file_archive_in, m_dir->filePath("IVRAM4P0001234.txt"));
-        const qint64 size = QFileInfo(archive.file_archive_in).size();
+        ArchiveRig rig;
+        // The hang-up after records / 60 requests of the synchronisation: the
+        // simulator counts the connection's model read as its first.
+        QVERIFY2(rig.start(options + kFaults + QStringList{"--hangup-after", QString::number(records / 60 + 1)}, 421,
+                           m_dir->path()),
+                 qPrintable(rig.error));
+        QVERIFY(!rig.archive.synchronization_archiv(120, kSerial, current, 1));
+        QCOMPARE(rig.ui.errors().size(), 1);
+        QVERIFY(rig.ui.errors().first().startsWith(QStringLiteral("Ошибка: Ошибка обмена данными ")));
+        QCOMPARE(rig.archive.file_archive_in, m_dir->filePath("IVRAM4P0001234.txt"));
+        const qint64 size = QFileInfo(rig.archive.file_archive_in).size();
         QVERIFY(size > 0 && size % 242 == 0 && size < records * 242);
     }
-    SimProcess sim;
-    QVERIFY2(sim.start(options + kFaults), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 421));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(archive.synchronization_archiv(120, kSerial, current, 1));
-    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, current, 120));
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options + kFaults, 421, m_dir->path()), qPrintable(rig.error));
+    QVERIFY(rig.archive.synchronization_archiv(120, kSerial, current, 1));
+    QVERIFY2(rig.ui.errors().isEmpty(), qPrintable(rig.ui.errors().join('\n')));
+    COMPARE_RECORDS(fileText(rig.archive.file_archive_in), expectedLines(options, 1, current, 120));
 }
 
 void tst_archive_transfer::init()
@@ -239,30 +210,26 @@ void tst_archive_transfer::downloadThroughStall()
     // answers every one of them once it is back. The stall costs time only:
     // the file holds every record, once, in order.
     const int records = 480;
-    const QStringList options = archiveOptions(405, records, 1);
+    const QStringList options = archiveRing(405, records, 1);
     const quint32 t0 = kEnd - quint32(records - 1) * kInterval;
     qint64 elapsed[2] = {};
     for (int stalled = 0; stalled < 2; ++stalled) {
-        SimProcess sim;
         QStringList extra{"--baud", "115200"};
+        // The simulator counts the connection's model read as its first request.
         if (stalled)
-            extra << "--stall-after" << "3" << "--stall-ms" << "1000";
-        QVERIFY2(sim.start(options + extra), qPrintable(sim.errorString()));
-        Command cmd;
-        QVERIFY(connectPort(cmd, sim.portPath(), 405));
-        JobRecorder ui;
-        ArchiveTransfer archive(cmd, ui);
-        archive.setLogFolder(m_dir->path());
+            extra << "--stall-after" << "4" << "--stall-ms" << "1000";
+        ArchiveRig rig;
+        QVERIFY2(rig.start(options + extra, 405, m_dir->path()), qPrintable(rig.error));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY2(archive.read_archiv_filter(t0, kEnd, 120, kSerial), qPrintable(ui.errors().join('\n')));
+        QVERIFY2(rig.archive.read_archiv_filter(t0, kEnd, 120, kSerial), qPrintable(rig.ui.errors().join('\n')));
         elapsed[stalled] = timer.elapsed();
-        QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-        COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, 1, quint32(records) + 1, 120));
-        QVERIFY(sim.stop());
+        QVERIFY2(rig.ui.errors().isEmpty(), qPrintable(rig.ui.errors().join('\n')));
+        COMPARE_RECORDS(fileText(rig.archive.file_archive_in), expectedLines(options, 1, quint32(records) + 1, 120));
+        QVERIFY(rig.sim.stop());
         if (stalled) {
             bool sawStall = false;
-            for (const SimLogEntry &e : sim.log())
+            for (const SimLogEntry &e : rig.sim.log())
                 sawStall = sawStall || e.note.startsWith(QLatin1String("fault: stall over"));
             QVERIFY(sawStall);
         }
@@ -291,24 +258,19 @@ void tst_archive_transfer::downloadWindow()
     QFETCH(qint64, from);
     QFETCH(qint64, to);
     QFETCH(QVector<int>, counts);
-    const QStringList options = archiveOptions(model, 200, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), quint16(model)));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    const QStringList options = archiveRing(model, 200, 1);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, quint16(model), m_dir->path()), qPrintable(rig.error));
     const qint64 t0 = qint64(kEnd) - 199 * kInterval;
-    QVERIFY(archive.read_archiv_filter(quint32(t0 + from * kInterval), quint32(t0 + to * kInterval),
+    QVERIFY(rig.archive.read_archiv_filter(quint32(t0 + from * kInterval), quint32(t0 + to * kInterval),
                                        quint16(recordSize(quint16(model))), kSerial));
     QVector<int> asked;
-    for (const auto &r : recordRequests(sim))
+    for (const auto &r : recordRequests(rig.sim))
         asked << r.second;
     QCOMPARE(asked, counts);
     const quint32 first = quint32(1 + qMax<qint64>(0, from));
     const quint32 end = counts.isEmpty() ? first : quint32(2 + to);
-    QCOMPARE(fileText(archive.file_archive_in),
+    QCOMPARE(fileText(rig.archive.file_archive_in),
              counts.isEmpty() ? QByteArray() : expectedLines(options, first, end, recordSize(quint16(model))));
 }
 
@@ -317,21 +279,16 @@ void tst_archive_transfer::downloadCapsAtTheNewestRecords()
     // 40960 records in the window: the newest 32767 are fetched (from 8194
     // on), the range found is still reported whole. The whole run is the
     // throughput benchmark's; here two requests show where it starts.
-    const QStringList options = archiveOptions(404, 40960, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 404));
-    JobRecorder ui;
-    ui.cancelAtStep(3);
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(!archive.read_archiv_filter(0, kEnd + 3600, 120, kSerial));
-    QCOMPARE(archive.address_archiv_start1, 1u);
-    QCOMPARE(archive.address_archiv_stop1, 40961u);
-    QCOMPARE(recordRequests(sim), (QVector<QPair<int, int>>{{8194, 24}, {8218, 24}}));
-    QCOMPARE(fileText(archive.file_archive_in), expectedLines(options, 8194, 8194 + 48, 120));
-    QCOMPARE(ui.calls().first(), QStringLiteral("open Выполнение процесса... | Завершить | 0..100"));
+    const QStringList options = archiveRing(404, 40960, 1);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 404, m_dir->path()), qPrintable(rig.error));
+    rig.ui.cancelAtStep(3);
+    QVERIFY(!rig.archive.read_archiv_filter(0, kEnd + 3600, 120, kSerial));
+    QCOMPARE(rig.archive.address_archiv_start1, 1u);
+    QCOMPARE(rig.archive.address_archiv_stop1, 40961u);
+    QCOMPARE(recordRequests(rig.sim), (QVector<QPair<int, int>>{{8194, 24}, {8218, 24}}));
+    QCOMPARE(fileText(rig.archive.file_archive_in), expectedLines(options, 8194, 8194 + 48, 120));
+    QCOMPARE(rig.ui.calls().first(), QStringLiteral("open Выполнение процесса... | Завершить | 0..100"));
 }
 
 void tst_archive_transfer::windowEndsInDeviceTime_data()
@@ -367,13 +324,8 @@ void tst_archive_transfer::windowEndsInDeviceTime()
     QFETCH(quint32, last);
     const QStringList options = {"--model", QString::number(model), "--archive-records", "20", "--archive-first", "1",
                                  "--archive-end", QString::number(newest)};
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), quint16(model)));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, quint16(model), m_dir->path()), qPrintable(rig.error));
 
     // The times the archive window shows: device time × unit, truncated.
     const double unit = models::of(quint16(model)).deviceTimeUnitS;
@@ -382,15 +334,15 @@ void tst_archive_transfer::windowEndsInDeviceTime()
     const qint64 oldest = qint64(newest) - 19 * interval;
     const quint32 start = quint32(shown(oldest) + startShift);
     const quint32 stop = quint32(shown(newest) + stopShift);
-    QVERIFY(archive.read_archiv_filter(start, stop, quint16(recordSize(quint16(model))), kSerial));
-    QVERIFY2(ui.errors().isEmpty(), qPrintable(ui.errors().join('\n')));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), expectedLines(options, first, last + 1, recordSize(quint16(model))));
+    QVERIFY(rig.archive.read_archiv_filter(start, stop, quint16(recordSize(quint16(model))), kSerial));
+    QVERIFY2(rig.ui.errors().isEmpty(), qPrintable(rig.ui.errors().join('\n')));
+    COMPARE_RECORDS(fileText(rig.archive.file_archive_in), expectedLines(options, first, last + 1, recordSize(quint16(model))));
 
     // The search asks for exactly the device times shown within the window:
     // from the first shown at or after the start, to the last shown at or
     // before the stop.
     QByteArray search;
-    for (const SimLogEntry &e : sim.log())
+    for (const SimLogEntry &e : rig.sim.log())
         if (e.kind == QLatin1String("RX") && e.bytes.size() == 12 && quint8(e.bytes.at(1)) == 20)
             search = e.bytes;
     QVERIFY(!search.isEmpty());
@@ -409,14 +361,9 @@ void tst_archive_transfer::syncAcrossRecordNumber65536()
 {
     // A detector that has recorded long enough: records 64001 to 67000. The
     // current address 67001 is 1465 in 16 bits; the file must still fill.
-    const QStringList options = archiveOptions(405, 3000, 64001);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    const QStringList options = archiveRing(405, 3000, 64001);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 405, m_dir->path()), qPrintable(rig.error));
     const QByteArray all = expectedLines(options, 64001, 67001, 120);
     // Half the records are already stored: the rest crosses 65536.
     {
@@ -424,77 +371,67 @@ void tst_archive_transfer::syncAcrossRecordNumber65536()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(all.left(1000 * 242));
     }
-    QVERIFY(archive.synchronization_archiv(120, kSerial, 67001, 64001));
-    COMPARE_RECORDS(fileText(archive.file_archive_in), all);
-    const auto requests = recordRequests(sim);
+    QVERIFY(rig.archive.synchronization_archiv(120, kSerial, 67001, 64001));
+    COMPARE_RECORDS(fileText(rig.archive.file_archive_in), all);
+    const auto requests = recordRequests(rig.sim);
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.first().first, 65001);
     QCOMPARE(requests.last().first, int((67001 - 8) & 0xFFFF)); // the low 16 bits go on the wire
 
     // A download by time across the boundary too.
     const quint32 t0 = kEnd - 2999 * kInterval;
-    QVERIFY(archive.read_archiv_filter(t0 + 1400 * kInterval, t0 + 1600 * kInterval, 120, kSerial));
-    QCOMPARE(archive.address_archiv_start1, 65401u);
-    QCOMPARE(fileText(archive.file_archive_in), all.mid(1400 * 242, 201 * 242));
+    QVERIFY(rig.archive.read_archiv_filter(t0 + 1400 * kInterval, t0 + 1600 * kInterval, 120, kSerial));
+    QCOMPARE(rig.archive.address_archiv_start1, 65401u);
+    QCOMPARE(fileText(rig.archive.file_archive_in), all.mid(1400 * 242, 201 * 242));
 }
 
 void tst_archive_transfer::syncFromRecord99AndAgain()
 {
-    const QStringList options = archiveOptions(412, 119, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 412));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    const QStringList options = archiveRing(412, 119, 1);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 412, m_dir->path()), qPrintable(rig.error));
     const QByteArray all = expectedLines(options, 1, 120, 48);
     {
         QFile file(m_dir->filePath("IVRAM00001234.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(all.left(99 * 98)); // records 1 to 99
     }
-    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
-    QCOMPARE(recordRequests(sim), (QVector<QPair<int, int>>{{100, 20}}));
-    QCOMPARE(fileText(archive.file_archive_in), all);
+    QVERIFY(rig.archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(rig.sim), (QVector<QPair<int, int>>{{100, 20}}));
+    QCOMPARE(fileText(rig.archive.file_archive_in), all);
     // Up to date: nothing more is asked for.
-    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
-    QCOMPARE(recordRequests(sim).size(), 1);
-    QCOMPARE(fileText(archive.file_archive_in), all);
+    QVERIFY(rig.archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(rig.sim).size(), 1);
+    QCOMPARE(fileText(rig.archive.file_archive_in), all);
     // From an empty file: from the oldest record on.
-    QVERIFY(QFile::remove(archive.file_archive_in));
-    QVERIFY(archive.synchronization_archiv(48, kSerial, 120, 1));
-    QCOMPARE(recordRequests(sim).mid(1).first(), qMakePair(1, 24));
-    QCOMPARE(fileText(archive.file_archive_in), all);
-    QVERIFY(ui.errors().isEmpty());
+    QVERIFY(QFile::remove(rig.archive.file_archive_in));
+    QVERIFY(rig.archive.synchronization_archiv(48, kSerial, 120, 1));
+    QCOMPARE(recordRequests(rig.sim).mid(1).first(), qMakePair(1, 24));
+    QCOMPARE(fileText(rig.archive.file_archive_in), all);
+    QVERIFY(rig.ui.errors().isEmpty());
 }
 
 void tst_archive_transfer::cancelKeepsRecordsAndSyncResumes()
 {
-    const QStringList options = archiveOptions(420, 500, 1);
+    const QStringList options = archiveRing(420, 500, 1);
     const QByteArray all = expectedLines(options, 1, 501, 168);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 420));
-    JobRecorder ui;
-    ui.cancelAtStep(5);
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(!archive.synchronization_archiv(168, kSerial, 501, 1));
-    QVERIFY(!ui.isOpen());
-    QCOMPARE(fileText(archive.file_archive_in), all.left(4 * 16 * 338)); // four requests of 16
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 420, m_dir->path()), qPrintable(rig.error));
+    rig.ui.cancelAtStep(5);
+    QVERIFY(!rig.archive.synchronization_archiv(168, kSerial, 501, 1));
+    QVERIFY(!rig.ui.isOpen());
+    QCOMPARE(fileText(rig.archive.file_archive_in), all.left(4 * 16 * 338)); // four requests of 16
     JobRecorder again;
-    ArchiveTransfer resume(cmd, again);
+    ArchiveTransfer resume(rig.cmd, again);
     resume.setLogFolder(m_dir->path());
     QVERIFY(resume.synchronization_archiv(168, kSerial, 501, 1));
-    QCOMPARE(recordRequests(sim)[4].first, 65);
+    QCOMPARE(recordRequests(rig.sim)[4].first, 65);
     QCOMPARE(fileText(resume.file_archive_in), all);
 
     // A cancelled download keeps what it wrote too.
     JobRecorder cancelled;
     cancelled.cancelAtStep(3);
-    ArchiveTransfer download(cmd, cancelled);
+    ArchiveTransfer download(rig.cmd, cancelled);
     download.setLogFolder(m_dir->path());
     QVERIFY(!download.read_archiv_filter(0, kEnd, 168, kSerial));
     QCOMPARE(fileText(download.file_archive_in), all.left(2 * 16 * 338));
@@ -505,20 +442,15 @@ void tst_archive_transfer::shortRepliesNeverWriteStaleRecords()
     // The caller believes the detector holds five records more than it does
     // (the detector answers fewer, at last none): only real records are
     // stored, and the job ends with an error instead of a success.
-    const QStringList options = archiveOptions(404, 60, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 404));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(!archive.synchronization_archiv(120, kSerial, 66, 1));
-    QCOMPARE(ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка обмена данными 100")});
-    QCOMPARE(fileText(archive.file_archive_in), expectedLines(options, 1, 61, 120));
+    const QStringList options = archiveRing(404, 60, 1);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 404, m_dir->path()), qPrintable(rig.error));
+    QVERIFY(!rig.archive.synchronization_archiv(120, kSerial, 66, 1));
+    QCOMPARE(rig.ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка обмена данными 100")});
+    QCOMPARE(fileText(rig.archive.file_archive_in), expectedLines(options, 1, 61, 120));
     // Requests: 24, 24, then 18 of which 12 came, then 6 asked three times.
     QVector<int> starts;
-    for (const auto &r : recordRequests(sim))
+    for (const auto &r : recordRequests(rig.sim))
         starts << r.first;
     QCOMPARE(starts, (QVector<int>{1, 25, 49, 61, 61, 61}));
 }
@@ -527,23 +459,18 @@ void tst_archive_transfer::cutLastLineIsRepaired()
 {
     // An earlier append stopped in the middle of a line (a crash, a full
     // disk): the half record is dropped and fetched again whole.
-    const QStringList options = archiveOptions(405, 40, 1);
+    const QStringList options = archiveRing(405, 40, 1);
     const QByteArray all = expectedLines(options, 1, 41, 120);
     {
         QFile file(m_dir->filePath("IVRAM00001234.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(all.left(10 * 242 + 100));
     }
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(archive.synchronization_archiv(120, kSerial, 41, 1));
-    QCOMPARE(recordRequests(sim).first().first, 11);
-    QCOMPARE(fileText(archive.file_archive_in), all);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 405, m_dir->path()), qPrintable(rig.error));
+    QVERIFY(rig.archive.synchronization_archiv(120, kSerial, 41, 1));
+    QCOMPARE(recordRequests(rig.sim).first().first, 11);
+    QCOMPARE(fileText(rig.archive.file_archive_in), all);
 }
 
 void tst_archive_transfer::damagedFileIsRefused_data()
@@ -581,60 +508,44 @@ void tst_archive_transfer::fullDiskIsReported()
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), m_dir->filePath("IVRAM00001234.txt")));
-    const QStringList options = archiveOptions(405, 40, 1);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
-    QVERIFY(!archive.synchronization_archiv(120, kSerial, 41, 1));
-    QCOMPARE(ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка записи файла")});
-    QCOMPARE(recordRequests(sim).size(), 1); // stopped at the first reply it could not store
-    QVERIFY(!ui.isOpen());
+    const QStringList options = archiveRing(405, 40, 1);
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 405, m_dir->path()), qPrintable(rig.error));
+    QVERIFY(!rig.archive.synchronization_archiv(120, kSerial, 41, 1));
+    QCOMPARE(rig.ui.errors(), QStringList{QStringLiteral("Ошибка: Ошибка записи файла")});
+    QCOMPARE(recordRequests(rig.sim).size(), 1); // stopped at the first reply it could not store
+    QVERIFY(!rig.ui.isOpen());
 }
 
 void tst_archive_transfer::modelWithoutArchiveSendsNothing()
 {
     const QStringList options = {"--model", "430"};
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 430));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    archive.setLogFolder(m_dir->path());
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 430, m_dir->path()), qPrintable(rig.error));
     const quint16 size = quint16(recordSize(430));
     QCOMPARE(size, quint16(0));
-    QVERIFY(!archive.synchronization_archiv(size, kSerial, 100, 1));
-    QVERIFY(!archive.read_archiv_filter(0, kEnd, size, kSerial));
-    QVERIFY(!archive.Read_log_device(size, 1, 100, 1));
-    QCOMPARE(ui.errors().size(), 3);
-    QCOMPARE(ui.errors().first(), QStringLiteral("Ошибка: Архив этой модели не читается"));
+    QVERIFY(!rig.archive.synchronization_archiv(size, kSerial, 100, 1));
+    QVERIFY(!rig.archive.read_archiv_filter(0, kEnd, size, kSerial));
+    QVERIFY(!rig.archive.Read_log_device(size, 1, 100, 1));
+    QCOMPARE(rig.ui.errors().size(), 3);
+    QCOMPARE(rig.ui.errors().first(), QStringLiteral("Ошибка: Архив этой модели не читается"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
-    QVERIFY(sim.stop());
-    int requests = 0;
-    for (const SimLogEntry &e : sim.log())
-        requests += e.kind == QLatin1String("RX");
-    QCOMPARE(requests, 0);
+    QVERIFY(rig.sim.stop());
+    // Nothing after the connection's wake-up and model read.
+    QCOMPARE(rig.requestsAfterHandshake(), 0);
 }
 
 void tst_archive_transfer::readsOldestAndNewestRecord()
 {
-    const QStringList options = archiveOptions(405, 3000, 64001);
+    const QStringList options = archiveRing(405, 3000, 64001);
     const QByteArray all = expectedLines(options, 64001, 67001, 120);
-    SimProcess sim;
-    QVERIFY2(sim.start(options), qPrintable(sim.errorString()));
-    Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath(), 405));
-    JobRecorder ui;
-    ArchiveTransfer archive(cmd, ui);
-    QVERIFY(archive.Read_log_device(120, 0, 67001, 64001));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(archive.log_record), 120).toHex().toUpper() + "\r\n",
+    ArchiveRig rig;
+    QVERIFY2(rig.start(options, 405, m_dir->path()), qPrintable(rig.error));
+    QVERIFY(rig.archive.Read_log_device(120, 0, 67001, 64001));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.archive.log_record), 120).toHex().toUpper() + "\r\n",
              all.left(242));
-    QVERIFY(archive.Read_log_device(120, 1, 67001, 64001));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(archive.log_record), 120).toHex().toUpper() + "\r\n",
+    QVERIFY(rig.archive.Read_log_device(120, 1, 67001, 64001));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.archive.log_record), 120).toHex().toUpper() + "\r\n",
              all.right(242));
 }
 

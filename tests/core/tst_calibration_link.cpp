@@ -5,6 +5,7 @@
 // how a calibration tick's reads end when the line is lost.
 #include "calibration_link.h"
 #include "command.h"
+#include "command_link.h"
 #include "pty_peer.h"
 
 #include <QFile>
@@ -43,11 +44,9 @@ public:
     bool connect(Command &cmd)
     {
         cmd.modbus_address = 1;
-        cmd.port.setPortName(peer.slavePath());
-        if (!cmd.port.open(QIODevice::ReadWrite))
+        // The scripted detector answers register reads and writes only.
+        if (!openLineWithoutHandshake(cmd, peer.slavePath()))
             return false;
-        cmd.port.setBaudRate(115200);
-        cmd.port_connected = 1;
         cmd.inter_chunk_timeout_ms = 4;
         return true;
     }

@@ -4,6 +4,7 @@
 // the same model.
 #include "accounts.h"
 #include "command.h"
+#include "command_link.h"
 #include "config_file.h"
 #include "device_image.h"
 #include "job_recorder.h"
@@ -15,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-bool connectPort(Command &cmd, const QString &path, quint16 model)
-{
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(115200);
-    cmd.port_connected = 1;
-    cmd.SetModel(model);
-    return true;
-}
 
 // An image of a model with a recognisable byte pattern in both areas.
 std::unique_ptr<DeviceImage> patternImage(int protocol, quint16 code, quint16 channels)
@@ -361,7 +351,7 @@ void tst_config_file::roundTripBetweenDetectors()
     QByteArray savedA;
     {
         Command cmd;
-        QVERIFY(connectPort(cmd, simA.portPath(), code));
+        QVERIFY(connectCommand(cmd, simA.portPath(), code));
         cmd.Read_Param_All();
         ConfigFile config(cmd, ui);
         config.file_config_out = file;
@@ -375,7 +365,7 @@ void tst_config_file::roundTripBetweenDetectors()
     QVERIFY2(simB.start(common + QStringList{"--seed", "2"}), qPrintable(simB.errorString()));
     {
         Command cmd;
-        QVERIFY(connectPort(cmd, simB.portPath(), code));
+        QVERIFY(connectCommand(cmd, simB.portPath(), code));
         cmd.Read_Param_All();
         cmd.login_name = login_creator;
         ConfigFile config(cmd, ui);
@@ -410,36 +400,33 @@ void tst_config_file::roundTripBetweenDetectors()
     // Read back from B by a fresh program, B's settings are A's: compare
     // the settings fields of every channel and of the device.
     Command a, b;
-    QVERIFY(connectPort(a, simA.portPath(), code));
+    QVERIFY(connectCommand(a, simA.portPath(), code));
     a.Read_Param_All();
-    QVERIFY(connectPort(b, simB.portPath(), code));
+    QVERIFY(connectCommand(b, simB.portPath(), code));
     b.Read_Param_All();
     QCOMPARE(b.channel_count, a.channel_count);
+    // The settings fields both layouts share, and the layout's span table.
+    const auto compareSettings = [](const auto &x, const auto &y, const auto &xSpan, const auto &ySpan) {
+        QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
+        QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
+        QCOMPARE(y.display_format, x.display_format);
+        QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
+        QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
+        QCOMPARE(y.hysteresis, x.hysteresis);
+        QCOMPARE(y.sensor_param_1, x.sensor_param_1);
+        QCOMPARE(y.sensor_param_2, x.sensor_param_2);
+        QCOMPARE(std::memcmp(ySpan, xSpan, sizeof xSpan), 0);
+    };
     int compared = 0;
     for (int k = 0; k < a.channel_count; ++k) {
-        if (layout == "p0") {
-            const ChannelRecordP0 &x = a.p0.channel[k], &y = b.p0.channel[k];
-            QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
-            QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
-            QCOMPARE(y.display_format, x.display_format);
-            QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
-            QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
-            QCOMPARE(y.hysteresis, x.hysteresis);
-            QCOMPARE(y.sensor_param_1, x.sensor_param_1);
-            QCOMPARE(y.sensor_param_2, x.sensor_param_2);
-            QCOMPARE(std::memcmp(y.span_table_conc, x.span_table_conc, sizeof x.span_table_conc), 0);
-        } else {
-            const ChannelRecordP1 &x = a.p1.channel[k], &y = b.p1.channel[k];
-            QCOMPARE(QByteArray(y.sensor_name, 6), QByteArray(x.sensor_name, 6));
-            QCOMPARE(QByteArray(y.gas_formula, 10), QByteArray(x.gas_formula, 10));
-            QCOMPARE(y.display_format, x.display_format);
-            QCOMPARE(y.alarm_threshold_1, x.alarm_threshold_1);
-            QCOMPARE(y.alarm_threshold_2, x.alarm_threshold_2);
-            QCOMPARE(y.hysteresis, x.hysteresis);
-            QCOMPARE(y.sensor_param_1, x.sensor_param_1);
-            QCOMPARE(y.sensor_param_2, x.sensor_param_2);
-            QCOMPARE(std::memcmp(y.span_table_coef, x.span_table_coef, sizeof x.span_table_coef), 0);
-        }
+        if (layout == "p0")
+            compareSettings(a.p0.channel[k], b.p0.channel[k], a.p0.channel[k].span_table_conc,
+                            b.p0.channel[k].span_table_conc);
+        else
+            compareSettings(a.p1.channel[k], b.p1.channel[k], a.p1.channel[k].span_table_coef,
+                            b.p1.channel[k].span_table_coef);
+        if (QTest::currentTestFailed())
+            return;
         ++compared;
     }
     QVERIFY(compared > 0);

@@ -8,6 +8,9 @@
 #include "sim_process.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSerialPort>
 #include <QtTest>
 
 namespace {
@@ -51,6 +54,21 @@ bool released(const PtyPeer &peer)
     return false;
 }
 
+// The lock file QSerialPort takes for a port opened by `path`: "LCK.." and
+// the path without "/dev/", slashes as underscores, in the first lock folder
+// of its list that can be written.
+QString serialLockPath(const QString &path)
+{
+    QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+        const QFileInfo info(QString::fromLatin1(folder));
+        if (info.isReadable() && info.isWritable())
+            return info.filePath() + QStringLiteral("/LCK..") + name;
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_detector_session : public QObject
@@ -67,6 +85,9 @@ private slots:
     void portThatCannotOpenSaysWhy();
     void checkFollowsTheDetector();
     void checkSeesAnotherModel();
+    void openLineSendsNothing();
+    void lineOpensWhileItsNumberIsLockedElsewhere_data();
+    void lineOpensWhileItsNumberIsLockedElsewhere();
 };
 
 void tst_detector_session::identifiesEveryModel_data()
@@ -199,6 +220,72 @@ void tst_detector_session::checkSeesAnotherModel()
     QCOMPARE(DetectorSession::check(cmd), Presence::OtherModel);
     QCOMPARE(cmd.device_code, models::BootloaderCode);
     QVERIFY(cmd.port.isOpen());
+    DetectorSession::close(cmd);
+}
+
+void tst_detector_session::openLineSendsNothing()
+{
+    PtyPeer peer;
+    answerModelCodes(peer, {405});
+    Command cmd;
+    cmd.device_code = 420;
+    cmd.protocol_version = 1;
+    QString reason;
+    QVERIFY2(DetectorSession::openLine(cmd, peer.slavePath(), &reason), qPrintable(reason));
+    QVERIFY(cmd.port.isOpen());
+    QCOMPARE(cmd.port_connected, 1u);
+    QCOMPARE(cmd.port.baudRate(), 115200);
+    QCOMPARE(cmd.port_name, peer.slavePath());
+    QCOMPARE(cmd.device_code, quint16(420));
+    QCOMPARE(int(cmd.protocol_version), 1);
+    QTest::qWait(50);
+    QVERIFY(peer.frames().isEmpty());
+    QVERIFY(!DetectorSession::openLine(cmd, QString(), &reason));
+    QVERIFY(reason.isEmpty());
+    QCOMPARE(cmd.port_connected, 0u);
+}
+
+void tst_detector_session::lineOpensWhileItsNumberIsLockedElsewhere_data()
+{
+    QTest::addColumn<bool>("simulator");
+    QTest::newRow("scripted line") << false;
+    QTest::newRow("simulator") << true;
+}
+
+void tst_detector_session::lineOpensWhileItsNumberIsLockedElsewhere()
+{
+    // Another test process still holds the lock of an earlier line whose
+    // /dev/pts number the kernel has given to this one (here: this process
+    // holds it). The test fixtures open the line through a link of their own,
+    // whose lock name is new.
+    QFETCH(bool, simulator);
+    PtyPeer peer;
+    SimProcess sim;
+    QString device, path;
+    if (simulator) {
+        QVERIFY2(sim.start({"--model", "405"}), qPrintable(sim.errorString()));
+        device = sim.linePath();
+        path = sim.portPath();
+    } else {
+        answerModelCodes(peer, {405});
+        device = peer.devicePath();
+        path = peer.slavePath();
+    }
+    QVERIFY(device.startsWith(QLatin1String("/dev/")));
+    const QString lockPath = serialLockPath(device);
+    if (lockPath.isEmpty())
+        QSKIP("no lock folder to write");
+    QLockFile earlier(lockPath);
+    QVERIFY2(earlier.tryLock(), qPrintable(lockPath));
+
+    // The lock bites when the line is opened by its own name ...
+    QSerialPort direct(device);
+    QVERIFY(!direct.open(QIODevice::ReadWrite));
+    QCOMPARE(direct.error(), QSerialPort::PermissionError);
+    // ... and not through the fixture's path.
+    Command cmd;
+    const DetectorSession::Result result = DetectorSession::open(cmd, path);
+    QVERIFY2(result.identified(), qPrintable(QString::fromLatin1(DetectorSession::outcomeName(result.outcome)) + ": " + result.reason));
     DetectorSession::close(cmd);
 }
 

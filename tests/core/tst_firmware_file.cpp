@@ -4,7 +4,6 @@
 #include "firmware_file.h"
 #include "firmware_images.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -16,34 +15,12 @@ using Check = FirmwareFile::Check;
 class tst_firmware_file : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    int m_files = 0;
-
-    // The Intel HEX file objcopy makes of `bytes` placed at `address`.
-    QString hexFile(const QByteArray &bytes, quint32 address)
-    {
-        return objcopyHexFile(m_dir.filePath(QString::number(++m_files)), bytes, address);
-    }
-
-    QString textFile(const QByteArray &text)
-    {
-        const QString name = m_dir.filePath(QString::number(++m_files) + ".hex");
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-            return QString();
-        return name;
-    }
-
-    static QByteArray readAll(const QString &name)
-    {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    FirmwareFiles m_files;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_files.isValid());
         if (!haveObjcopy())
             QSKIP("objcopy (binutils) is not installed");
     }
@@ -104,7 +81,7 @@ void tst_firmware_file::objcopyFiles()
     QFETCH(uint, address);
     QFETCH(int, result);
     QFETCH(int, mode);
-    const QString name = hexFile(bytes, address);
+    const QString name = m_files.hex(bytes, address);
     QVERIFY(!name.isEmpty());
     FirmwareFile fw;
     QCOMPARE(int(fw.check(name, quint16(model), askedMode)), result);
@@ -119,9 +96,9 @@ void tst_firmware_file::objcopyFiles()
 void tst_firmware_file::brokenFiles_data()
 {
     QTest::addColumn<QByteArray>("text");
-    const QString good = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
+    const QString good = m_files.hex(firmwareImage(4096, 0, 420), 0x08040000u);
     QVERIFY(!good.isEmpty());
-    const QByteArray text = readAll(good);
+    const QByteArray text = fileBytes(good);
     QList<QByteArray> lines = text.split('\n');
     QVERIFY(lines.size() > 200);
     auto with = [&](int index, const QByteArray &line) {
@@ -166,18 +143,18 @@ void tst_firmware_file::brokenFiles()
 {
     QFETCH(QByteArray, text);
     FirmwareFile fw;
-    QCOMPARE(fw.check(textFile(text), 420, 1), Check::Broken);
+    QCOMPARE(fw.check(m_files.text(text), 420, 1), Check::Broken);
     QCOMPARE(FirmwareFile::message(Check::Broken), QStringLiteral("Файл прошивки не исправен"));
 }
 
 void tst_firmware_file::missingAndEmpty()
 {
     FirmwareFile fw;
-    QCOMPARE(fw.check(m_dir.filePath("none.hex"), 420, 1), Check::OpenError);
-    QCOMPARE(fw.check(textFile(QByteArray()), 420, 1), Check::Empty);
+    QCOMPARE(fw.check(m_files.path("none.hex"), 420, 1), Check::OpenError);
+    QCOMPARE(fw.check(m_files.text(QByteArray()), 420, 1), Check::Empty);
     QCOMPARE(FirmwareFile::message(Check::Empty), QStringLiteral("Файл прошивки пустой"));
     // The unchanged file passes: the damaged ones above fail for their damage.
-    const QString good = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
+    const QString good = m_files.hex(firmwareImage(4096, 0, 420), 0x08040000u);
     QCOMPARE(fw.check(good, 420, 1), Check::Ok);
     QCOMPARE(fw.records, 4096 / 16 + 3);  // 04, data, 05, end
 }
@@ -238,17 +215,17 @@ void tst_firmware_file::addressing_data()
     if (haveSrecCat()) {
         // srec_cat starts with a segment record: the 26th record is the 25th
         // data record.
-        const QString gap = srecCatHexFile(m_dir.filePath(QString::number(++m_files)),
+        const QString gap = srecCatHexFile(m_files.next(),
                                            {{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)},
                                             {0x10020, firmwareImage(0x100)}},
                                            true);
         QVERIFY(!gap.isEmpty());
-        QTest::newRow("srec_cat: 404 segments, gap after 64 KiB") << 404 << readAll(gap) << ok << 2;
+        QTest::newRow("srec_cat: 404 segments, gap after 64 KiB") << 404 << fileBytes(gap) << ok << 2;
     }
-    const QString across = hexFile(firmwareImage(0x1100, -1, 0, 0, 25 * 16), 0xF000);
+    const QString across = m_files.hex(firmwareImage(0x1100, -1, 0, 0, 25 * 16), 0xF000);
     QVERIFY(!across.isEmpty());
-    QVERIFY(readAll(across).contains(":020000021000EC"));
-    QTest::newRow("objcopy: 404 across 64 KiB") << 404 << readAll(across) << ok << 2;
+    QVERIFY(fileBytes(across).contains(":020000021000EC"));
+    QTest::newRow("objcopy: 404 across 64 KiB") << 404 << fileBytes(across) << ok << 2;
 }
 
 void tst_firmware_file::addressing()
@@ -258,7 +235,7 @@ void tst_firmware_file::addressing()
     QFETCH(int, result);
     QFETCH(int, mode);
     FirmwareFile fw;
-    QCOMPARE(int(fw.check(textFile(text), quint16(model), model == 999 ? 0 : 1)), result);
+    QCOMPARE(int(fw.check(m_files.text(text), quint16(model), model == 999 ? 0 : 1)), result);
     if (result == int(Check::Ok))
         QCOMPARE(fw.FirmwareStateTransmit, mode);
 }

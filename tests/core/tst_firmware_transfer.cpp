@@ -63,12 +63,6 @@ int recordStreamLength(const QString &path)
     return n;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
-}
-
 // The simulator's note on the image it wrote: "firmware image LOW..HIGH: ...".
 QString imageNote(const SimProcess &sim)
 {
@@ -110,13 +104,7 @@ Q_DECLARE_METATYPE(ImagePiece)
 class tst_firmware_transfer : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    int m_files = 0;
-
-    QString hexFile(const QByteArray &bytes, quint32 address)
-    {
-        return objcopyHexFile(m_dir.filePath(QString::number(++m_files)), bytes, address);
-    }
+    FirmwareFiles m_files;
 
     // A simulator of `model` with `extra` options, a Command on it and a
     // transfer of `hex`; the image the simulator reassembles goes to
@@ -131,7 +119,7 @@ class tst_firmware_transfer : public QObject
     };
     bool start(Rig &rig, int model, int layout, const QString &hex, const QStringList &extra = {})
     {
-        rig.image = m_dir.filePath(QStringLiteral("image%1.bin").arg(++m_files));
+        rig.image = m_files.next(QStringLiteral("image%1.bin"));
         QStringList options{"--model", QString::number(model), "--steady", "--firmware-out", rig.image};
         if (model != 999)
             options << "--layout" << (layout == 0 ? "p0" : "p1");
@@ -144,7 +132,7 @@ class tst_firmware_transfer : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_files.isValid());
         if (!haveObjcopy())
             QSKIP("objcopy (binutils) is not installed");
     }
@@ -214,7 +202,7 @@ void tst_firmware_transfer::transfers()
     QFETCH(QByteArray, bytes);
     QFETCH(uint, address);
     QFETCH(QStringList, requests);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -227,7 +215,7 @@ void tst_firmware_transfer::transfers()
     const QString low = QString::number(address, 16).rightJustified(8, '0').toUpper();
     QVERIFY2(imageNote(rig.sim).startsWith("firmware image " + low + ".."), qPrintable(imageNote(rig.sim)));
 
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     requests.replaceInStrings("LEN", QString::number(recordStreamLength(hex) & 0xFFFF, 16).toUpper());
     QCOMPARE(sequence(sent), requests);
     for (const WireRequest &r : sent)
@@ -295,7 +283,7 @@ void tst_firmware_transfer::blockSizes()
     QFETCH(uint, address);
     QFETCH(QString, blocks);
     QFETCH(QString, first);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -324,7 +312,7 @@ void tst_firmware_transfer::brokenFileSendsNothing_data()
 void tst_firmware_transfer::brokenFileSendsNothing()
 {
     QFETCH(int, line);
-    const QString hex = hexFile(firmwareImage(4096, 0, 420), 0x08040000u);
+    const QString hex = m_files.hex(firmwareImage(4096, 0, 420), 0x08040000u);
     QFile f(hex);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = f.readAll().trimmed().split('\n');
@@ -344,7 +332,7 @@ void tst_firmware_transfer::brokenFileSendsNothing()
 
     QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: Файл прошивки не исправен"});
     QCOMPARE(rig.ui.opened(), 0);
-    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+    QCOMPARE(toStrings(afterHandshake(wireRequests(rig.sim.log()))), QStringList());
 }
 
 void tst_firmware_transfer::unacknowledgedBlock_data()
@@ -372,7 +360,7 @@ void tst_firmware_transfer::unacknowledgedBlock()
     QFETCH(uint, address);
     QFETCH(QString, message);
     QFETCH(QStringList, requests);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -389,7 +377,7 @@ void tst_firmware_transfer::unacknowledgedBlock()
     const QStringList calls = rig.ui.calls();
     QVERIFY(calls.last().startsWith(QLatin1String("error ")));
     QCOMPARE(calls.at(calls.size() - 2), QStringLiteral("close"));
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     QCOMPARE(sequence(sent), requests);
     // The third block was tried fifteen times and nothing came after it.
     const QVector<WireRequest> blocks = firmwareBlocks(sent);
@@ -427,7 +415,7 @@ void tst_firmware_transfer::cancel()
     QFETCH(int, step);
     QFETCH(int, blocks);
     QFETCH(QStringList, requests);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -439,7 +427,7 @@ void tst_firmware_transfer::cancel()
     QCOMPARE(rig.ui.steps(), step);
     QCOMPARE(rig.ui.errors(), QStringList());
     QVERIFY(!rig.ui.isOpen());
-    const QVector<WireRequest> sent = wireRequests(rig.sim.log());
+    const QVector<WireRequest> sent = afterHandshake(wireRequests(rig.sim.log()));
     QCOMPARE(sequence(sent), requests);
     QCOMPARE(firmwareBlocks(sent).size(), blocks);
 }
@@ -477,7 +465,7 @@ void tst_firmware_transfer::refusedRegisters()
     QFETCH(QStringList, refused);
     QFETCH(QStringList, requests);
     QFETCH(bool, sent);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     QStringList options;
@@ -493,7 +481,7 @@ void tst_firmware_transfer::refusedRegisters()
     QCOMPARE(rig.ui.errors(), QStringList{sent ? stoppedMessage("Ошибка обмена данными", 100)
                                                : QStringLiteral("Ошибка: Ошибка обмена данными")});
     QCOMPARE(rig.ui.calls().at(rig.ui.calls().size() - 2), QStringLiteral("close"));
-    QCOMPARE(sequence(wireRequests(rig.sim.log())), requests);
+    QCOMPARE(sequence(afterHandshake(wireRequests(rig.sim.log()))), requests);
 }
 
 void tst_firmware_transfer::unconfirmedEnding_data()
@@ -518,7 +506,7 @@ void tst_firmware_transfer::unconfirmedEnding()
     QFETCH(QByteArray, bytes);
     QFETCH(uint, address);
     QFETCH(QString, ending);
-    const QString hex = hexFile(bytes, address);
+    const QString hex = m_files.hex(bytes, address);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -563,7 +551,7 @@ void tst_firmware_transfer::fileForAnotherModel()
     QFETCH(int, model);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const QString hex = hexFile(bytes, 0x08040000u);
+    const QString hex = m_files.hex(bytes, 0x08040000u);
     QVERIFY(!hex.isEmpty());
 
     Rig rig;
@@ -572,7 +560,7 @@ void tst_firmware_transfer::fileForAnotherModel()
     QVERIFY(rig.sim.stop());
     QCOMPARE(rig.ui.errors(), QStringList{"Ошибка: " + message});
     QCOMPARE(rig.ui.opened(), 0);
-    QCOMPARE(toStrings(wireRequests(rig.sim.log())), QStringList());
+    QCOMPARE(toStrings(afterHandshake(wireRequests(rig.sim.log()))), QStringList());
 }
 
 void tst_firmware_transfer::placement_data()
@@ -582,7 +570,7 @@ void tst_firmware_transfer::placement_data()
     QTest::addColumn<QVector<ImagePiece>>("expected"); // what the detector must receive where, in order
 
     auto craft = [this](const QByteArray &text) {
-        const QString name = m_dir.filePath(QStringLiteral("crafted%1.hex").arg(++m_files));
+        const QString name = m_files.next(QStringLiteral("crafted%1.hex"));
         QFile f(name);
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? name : QString();
     };
@@ -595,10 +583,10 @@ void tst_firmware_transfer::placement_data()
         const QVector<ImagePiece> pieces{{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)},
                                          {0x10020, firmwareImage(0x107).mid(7)}};
         QTest::newRow("404 mode 2, srec_cat segments, gap after 64 KiB")
-            << 404 << srecCatHexFile(m_dir.filePath(QString::number(++m_files)), pieces, true) << pieces;
+            << 404 << srecCatHexFile(m_files.next(), pieces, true) << pieces;
         QTest::newRow("404 mode 2, srec_cat linear, gap after 64 KiB")
             << 404
-            << srecCatHexFile(m_dir.filePath(QString::number(++m_files)),
+            << srecCatHexFile(m_files.next(),
                               {{0x5000, firmwareImage(0x1000, -1, 0, 0, 24 * 16)}, pieces[1]}, false)
             << pieces;
     }
@@ -606,7 +594,7 @@ void tst_firmware_transfer::placement_data()
         // objcopy starts a segment at 0x10000 in the middle of a run.
         const QByteArray bytes = firmwareImage(0x1100, -1, 0, 0, 25 * 16);
         QTest::newRow("404 mode 2, objcopy across 64 KiB")
-            << 404 << hexFile(bytes, 0xF000) << QVector<ImagePiece>{{0xF000, bytes}};
+            << 404 << m_files.hex(bytes, 0xF000) << QVector<ImagePiece>{{0xF000, bytes}};
     }
     {
         // A record at 0x0000 after one ending at 0xFFFF, no address record

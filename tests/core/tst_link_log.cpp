@@ -1,6 +1,7 @@
 // The link log: with the category "ivra.link" switched on, one line per
 // attempt with the request and reply in hex, the times and the result;
 // switched off (the default), no line at all.
+#include "command_link.h"
 #include "link_log.h"
 #include "link_test_command.h"
 #include "pty_peer.h"
@@ -44,10 +45,8 @@ private slots:
         peer->start();
         cmd = new LinkTestCommand;
         cmd->device_code = 405;
-        cmd->port.setPortName(peer->slavePath());
-        QVERIFY(cmd->port.open(QIODevice::ReadWrite));
-        cmd->port.setBaudRate(115200);
-        cmd->port_connected = 1;
+        // The peer's first answer is pinned as silence: no handshake before it.
+        QVERIFY(openLineWithoutHandshake(*cmd, peer->slavePath()));
         previous = qInstallMessageHandler(collect);
     }
 

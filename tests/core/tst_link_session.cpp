@@ -51,7 +51,7 @@ void tst_link_session::jobEndsAtRestart_data()
     QTest::addColumn<QString>("job");
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("layout");
-    QTest::addColumn<int>("restartAfter"); // requests the first detector answers
+    QTest::addColumn<int>("restartAfter"); // requests of the job the first detector answers
 
     // "Сохранить параметры" as the production account on a four-channel
     // first-protocol detector: the clock, two writes a channel, three device
@@ -78,8 +78,9 @@ void tst_link_session::jobEndsAtRestart()
         QSKIP("objcopy (binutils) is not installed");
 
     const QString link = m_dir.filePath(QStringLiteral("line-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    // The simulator counts the connection's model read too.
     QStringList options{"--model", QString::number(model), "--layout", layout == 0 ? "p0" : "p1", "--steady",
-                        "--link", link, "--restart-after", QString::number(restartAfter)};
+                        "--link", link, "--restart-after", QString::number(restartAfter + 1)};
     if (job == "archive")
         options << "--archive-records" << "200" << "--archive-end" << QString::number(kEnd);
     SimProcess sim;

@@ -3,6 +3,7 @@
 // pseudo-terminal, the engine talks to it through QSerialPort on the slave
 // side. It proves the frames, CRCs, framing by silence and exception replies
 // agree with a standard slave, and that the 5-byte pre-send does no harm.
+#include "command_link.h"
 #include "link_test_command.h"
 #include "rtu_request_framer.h"
 
@@ -49,8 +50,13 @@ public:
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0
             || ptsname_r(master_, name, sizeof name) != 0)
             return;
-        slavePath = QString::fromLocal8Bit(name);
         slave_ = ::open(name, O_RDWR | O_NOCTTY); // keeps the line up between opens
+        // Opened through a link of its own, as PtyPeer's line: the serial
+        // port's lock file is named after the path.
+        const QString link = linkFolder_.filePath(QStringLiteral("line"));
+        if (!linkFolder_.isValid() || ::symlink(name, QFile::encodeName(link).constData()) != 0)
+            return;
+        slavePath = link;
         termios tio{};
         tcgetattr(slave_, &tio);
         cfmakeraw(&tio);
@@ -108,6 +114,7 @@ public:
         return mapping_->tab_registers[reg - kHoldingStart];
     }
 
+    QTemporaryDir linkFolder_;
     QString slavePath;
     std::atomic<int> requestsServed{0};
 
@@ -187,16 +194,8 @@ class tst_modbus_interop : public QObject
     {
         cmd.modbus_address = kSlaveAddress;
         cmd.device_code = 405;
-        cmd.port.setPortName(server->slavePath);
-        if (!cmd.port.open(QIODevice::ReadWrite))
-            return false;
-        cmd.port.setBaudRate(115200);
-        cmd.port.setDataBits(QSerialPort::Data8);
-        cmd.port.setParity(QSerialPort::NoParity);
-        cmd.port.setStopBits(QSerialPort::OneStop);
-        cmd.port.setFlowControl(QSerialPort::NoFlowControl);
-        cmd.port_connected = 1;
-        return true;
+        // A plain Modbus slave: it knows no wake-up word.
+        return openLineWithoutHandshake(cmd, server->slavePath);
     }
 
 private slots:

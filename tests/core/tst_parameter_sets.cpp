@@ -5,6 +5,7 @@
 // and parameter writes of the main window.
 #include "accounts.h"
 #include "command.h"
+#include "command_link.h"
 #include "pty_peer.h"
 
 #include <QSet>
@@ -124,10 +125,8 @@ private slots:
         peer->start();
         cmd = new Command;
         cmd->modbus_address = 1;
-        cmd->port.setPortName(peer->slavePath());
-        QVERIFY(cmd->port.open(QIODevice::ReadWrite));
-        cmd->port.setBaudRate(115200);
-        cmd->port_connected = 1;
+        // Every request is pinned from the first: no handshake.
+        QVERIFY(openLineWithoutHandshake(*cmd, peer->slavePath()));
         // The pseudo-terminal delivers a reply at once: a short end-of-reply
         // silence keeps the many transactions quick.
         cmd->inter_chunk_timeout_ms = 4;

@@ -2,6 +2,7 @@
 // simulator: identification, the layout probe, reads into the device image
 // and writes that land in the detector's registers.
 #include "command.h"
+#include "command_link.h"
 #include "sim_process.h"
 
 #include <QtTest>
@@ -16,22 +17,7 @@ private slots:
     void secondProtocolDetector();
 
 private:
-    static bool connectPort(Command &cmd, const QString &path);
 };
-
-bool tst_sim_transaction::connectPort(Command &cmd, const QString &path)
-{
-    cmd.port.setPortName(path);
-    if (!cmd.port.open(QIODevice::ReadWrite))
-        return false;
-    cmd.port.setBaudRate(115200);
-    cmd.port.setDataBits(QSerialPort::Data8);
-    cmd.port.setParity(QSerialPort::NoParity);
-    cmd.port.setStopBits(QSerialPort::OneStop);
-    cmd.port.setFlowControl(QSerialPort::NoFlowControl);
-    cmd.port_connected = 1;
-    return true;
-}
 
 void tst_sim_transaction::firstProtocolDetector()
 {
@@ -39,7 +25,8 @@ void tst_sim_transaction::firstProtocolDetector()
     QVERIFY2(sim.start({"--model", "405", "--layout", "p0", "--seed", "3", "--steady"}),
              qPrintable(sim.errorString()));
     Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath()));
+    // The engine's own first requests are under test, from the first byte.
+    QVERIFY(openLineWithoutHandshake(cmd, sim.portPath()));
     cmd.device_code = 405;
     cmd.channel_count = 4;
 
@@ -82,7 +69,8 @@ void tst_sim_transaction::secondProtocolDetector()
     QVERIFY2(sim.start({"--model", "421", "--layout", "p1", "--seed", "4", "--steady", "--gas", "0=150"}),
              qPrintable(sim.errorString()));
     Command cmd;
-    QVERIFY(connectPort(cmd, sim.portPath()));
+    // The engine's own first requests are under test, from the first byte.
+    QVERIFY(openLineWithoutHandshake(cmd, sim.portPath()));
     cmd.device_code = 421;
     cmd.channel_count = 4;
 

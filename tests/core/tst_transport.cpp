@@ -1,5 +1,6 @@
 // The transaction engine against a scripted detector on a pseudo-terminal:
 // what goes over the wire, attempts, pre-sends, timeouts and result bits.
+#include "command_link.h"
 #include "link_test_command.h"
 #include "pty_peer.h"
 
@@ -82,19 +83,9 @@ private slots:
 
     bool connectToPeer(Command &c)
     {
+        // The peer answers the frames under test only; every frame it sees is pinned.
         c.device_code = 405;
-        c.port.setPortName(peer->slavePath());
-        if (!c.port.open(QIODevice::ReadWrite)) {
-            qWarning() << c.port.errorString();
-            return false;
-        }
-        c.port.setBaudRate(115200);
-        c.port.setDataBits(QSerialPort::Data8);
-        c.port.setParity(QSerialPort::NoParity);
-        c.port.setStopBits(QSerialPort::OneStop);
-        c.port.setFlowControl(QSerialPort::NoFlowControl);
-        c.port_connected = 1;
-        return true;
+        return openLineWithoutHandshake(c, peer->slavePath());
     }
 
     void cleanup()

@@ -52,6 +52,16 @@ struct DetectorImage
             fn(cmd->p1.channel[k]);
     }
 
+    // Runs fn on the device record of the layout in use.
+    template <typename Fn>
+    void device(Fn fn)
+    {
+        if (cmd->protocol_version == 0)
+            fn(cmd->p0.device);
+        else
+            fn(cmd->p1.device);
+    }
+
     template <typename Record>
     static void setFormula(Record &ch, const char *formula)
     {

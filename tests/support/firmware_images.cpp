@@ -78,3 +78,18 @@ QByteArray hexRecord(int type, quint16 address, const QByteArray &data)
     record.append(char(quint8(-sum)));
     return ":" + record.toHex().toUpper() + "\r\n";
 }
+
+QString FirmwareFiles::text(const QByteArray &text, const QString &pattern)
+{
+    const QString name = next(pattern);
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return QString();
+    return name;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+}

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
 // An image of `size` bytes with the identity words V, 0 and W (least
@@ -36,3 +37,24 @@ bool haveSrecCat();
 // One Intel HEX record line, checksum and CR LF included, as a crafted file
 // holds it: ":LLAAAATT<data>CC".
 QByteArray hexRecord(int type, quint16 address, const QByteArray &data);
+
+// The files of a firmware test, numbered in a temporary folder of its own.
+class FirmwareFiles
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A path not used before: `pattern` with the next number for %1.
+    QString next(const QString &pattern = QStringLiteral("%1")) { return m_dir.filePath(pattern.arg(++m_count)); }
+    // The Intel HEX file objcopy makes of `bytes` placed at `address`.
+    QString hex(const QByteArray &bytes, quint32 address) { return objcopyHexFile(next(), bytes, address); }
+    // A file holding `text` as it is; empty when it could not be written.
+    QString text(const QByteArray &text, const QString &pattern = QStringLiteral("%1.hex"));
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+// A file's bytes, "no file" when it cannot be read.
+QByteArray fileBytes(const QString &path);

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "command.h"
+#include "command_link.h"
 #include "globals.h"
 #include "iofile.h"
 #include "mainwindow.h"
@@ -76,26 +77,26 @@ public:
     }
 
     // Starts the simulator with `options`, connects a fresh Command to it as
-    // `account` and shows the window rebuilt for `model`. The port is the
-    // simulator's line, or `port` when given (a --link to it, which a
-    // restarted simulator takes over).
+    // `account` through the core session (the "ACTIV" wake-up and the model
+    // read, which must find `model`) and shows the window rebuilt for
+    // `model`. The port is the simulator's line, or `port` when given (a
+    // --link to it, which a restarted simulator takes over). The simulator's
+    // log starts with that handshake.
     bool connect(const QStringList &options, unsigned short model, const QString &account,
                  const QString &port = QString())
     {
         if (!startSim(options) || !installCommand())
             return false;
-        const QString portName = port.isEmpty() ? sim->portPath() : port;
-        cmd->port.setPortName(portName);
-        if (!cmd->port.open(QIODevice::ReadWrite)) {
-            error = QStringLiteral("cannot open %1: %2").arg(portName, cmd->port.errorString());
-            return false;
-        }
-        cmd->port.setBaudRate(115200);
-        cmd->port_connected = 1;
         cmd->login_name = account;
         cmd->login_done = 1;
+        // The window is up before the connection, as in the program.
         if (!showWindow())
             return false;
+        const QString portName = port.isEmpty() ? sim->portPath() : port;
+        if (!connectCommand(*cmd, portName, model)) {
+            error = QStringLiteral("no detector of model %1 on %2").arg(model).arg(portName);
+            return false;
+        }
         if (!window->Update_Dev(model)) {
             error = QStringLiteral("model %1 not in the model table").arg(model);
             return false;

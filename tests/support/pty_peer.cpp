@@ -3,6 +3,8 @@
 #include "crc16.h"
 #include "rtu_request_framer.h"
 
+#include <QFile>
+
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -29,7 +31,7 @@ void sleepUntilNs(qint64 ns)
 
 PtyPeer::PtyPeer(int frameGapMs) : frameGapMs_(frameGapMs), epochNs_(steadyNs())
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0)
         return;
     char name[128];
@@ -39,9 +41,16 @@ PtyPeer::PtyPeer(int frameGapMs) : frameGapMs_(frameGapMs), epochNs_(steadyNs())
         return;
     }
     slavePath_ = QString::fromLocal8Bit(name);
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave_ < 0)
         return;
+    const QString link = linkFolder_.filePath(QStringLiteral("line"));
+    if (!linkFolder_.isValid() || ::symlink(name, QFile::encodeName(link).constData()) != 0) {
+        ::close(slave_);
+        slave_ = -1;
+        return;
+    }
+    linkPath_ = link;
     // A raw line: no echo, no line editing, no character translation, until
     // the program configures it itself.
     termios tio{};

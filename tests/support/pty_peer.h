@@ -1,7 +1,11 @@
 // PtyPeer: a scripted detector on the master side of a pseudo-terminal.
 //
 // The program under test opens slavePath() as its serial port (QSerialPort
-// accepts the path as port name). The peer runs its own thread: it reads the
+// accepts the path as port name). slavePath() is a symbolic link to the line
+// in a temporary folder of the peer's own: QSerialPort names its lock file
+// after the path it opens, and a link of its own keeps that name from ever
+// being the one of an earlier line of the same /dev/pts number that another
+// test process may still hold locked. The peer runs its own thread: it reads the
 // master side with poll() and cuts the incoming bytes into frames as a
 // detector does: a whole request (its function's length, CRC correct) ends
 // with its last byte, anything else (the 5-byte pre-send, a broken frame) at a
@@ -16,7 +20,7 @@
 //         return PtyPeer::answer(PtyPeer::withCrc(QByteArray::fromHex("ff8302")));
 //     });
 //     peer.start();
-//     port.setPortName(peer.slavePath()); port.open(QIODevice::ReadWrite);
+//     QVERIFY(openLineWithoutHandshake(cmd, peer.slavePath()));  // command_link.h
 //     ...
 //     QVector<PtyPeer::Frame> seen = peer.frames();
 //
@@ -30,6 +34,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <atomic>
@@ -62,7 +67,9 @@ public:
     PtyPeer &operator=(const PtyPeer &) = delete;
 
     bool isOpen() const { return master_ >= 0 && slave_ >= 0; }
-    QString slavePath() const { return slavePath_; }
+    QString slavePath() const { return linkPath_; }
+    // The line itself (/dev/pts/N).
+    QString devicePath() const { return slavePath_; }
     int slaveFd() const { return slave_; }
 
     void setResponder(Responder responder);
@@ -98,6 +105,8 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
+    QTemporaryDir linkFolder_;
+    QString linkPath_;
     int frameGapMs_;
     std::atomic<int> baud_{0};
     std::atomic<bool> running_{false};

@@ -2,11 +2,23 @@
 
 #include <QProcess>
 
-QByteArray xlsxCells(const QString &path)
+bool runPython(const QString &script, const QStringList &args, QByteArray *output, int timeoutMs)
 {
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    if (!py.waitForFinished(timeoutMs) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0) {
+        *output = py.error() == QProcess::UnknownError ? py.readAllStandardError()
+                                                       : py.errorString().toUtf8() + '\n' + py.readAllStandardError();
+        return false;
+    }
+    *output = py.readAllStandardOutput();
+    return true;
+}
+
+QByteArray xlsxCells(const QString &path)
+{
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import openpyxl,sys\n"
                   "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                   "for row in ws.iter_rows():\n"
@@ -15,17 +27,16 @@ QByteArray xlsxCells(const QString &path)
                   "      print(c.coordinate, repr(c.value), c.data_type, repr(c.number_format), c.fill.fgColor.rgb[-6:],\n"
                   "            c.border.left.style)\n"
                   "print('merged', sorted(str(r) for r in ws.merged_cells.ranges))\n"),
-              path});
-    if (!py.waitForFinished(120000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
-        return QByteArrayLiteral("openpyxl could not read ") + path.toUtf8() + '\n' + py.readAllStandardError();
-    return py.readAllStandardOutput();
+                                {path}, &py);
+    if (!ran)
+        return QByteArrayLiteral("openpyxl could not read ") + path.toUtf8() + '\n' + py;
+    return py;
 }
 
 QList<qint64> reportRecordNumbers(const QString &path, QStringList *sheets, QString *error)
 {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import csv,sys,openpyxl\n"
                   "p=sys.argv[1]\n"
                   "names=[]\n"
@@ -43,14 +54,14 @@ QList<qint64> reportRecordNumbers(const QString &path, QStringList *sheets, QStr
                   "for r in rows:\n"
                   "  v=r[1].strip() if len(r)>1 else ''\n"
                   "  if v.isdigit(): print(v)\n"),
-              path});
+                                {path}, &py, 600000);
     QList<qint64> numbers;
-    if (!py.waitForFinished(600000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0) {
+    if (!ran) {
         if (error)
-            *error = QStringLiteral("python could not read %1: %2").arg(path, QString::fromUtf8(py.readAllStandardError()));
+            *error = QStringLiteral("python could not read %1: %2").arg(path, QString::fromUtf8(py));
         return numbers;
     }
-    const QList<QByteArray> lines = py.readAllStandardOutput().split('\n');
+    const QList<QByteArray> lines = py.split('\n');
     if (sheets)
         *sheets = QString::fromUtf8(lines.value(0)).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     for (int i = 1; i < lines.size(); ++i)
@@ -61,9 +72,8 @@ QList<qint64> reportRecordNumbers(const QString &path, QStringList *sheets, QStr
 
 QStringList xlsxAgainstText(const QString &xlsx, const QString &txt, QString *counts)
 {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QStringLiteral(
+    QByteArray py;
+    const bool ran = runPython(QStringLiteral(
                   "import openpyxl,re,sys\n"
                   "wb=openpyxl.load_workbook(sys.argv[1])\n"
                   "lines=open(sys.argv[2],encoding='utf-8',newline='').read().split('\\r\\n')\n"
@@ -113,11 +123,10 @@ QStringList xlsxAgainstText(const QString &xlsx, const QString &txt, QString *co
                   "    if a!=b: err.append('row of %s shows %s, txt %s'%(at,' '.join(a),' '.join(b)))\n"
                   "print('records %d table %d numbers %d texts %d'%(len(xrec),len(xtab),numbers,texts))\n"
                   "for e in err: print(e)\n"),
-              xlsx, txt});
-    if (!py.waitForFinished(120000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
-        return {QStringLiteral("python could not compare %1 with %2: %3")
-                    .arg(xlsx, txt, QString::fromUtf8(py.readAllStandardError()))};
-    QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                                {xlsx, txt}, &py);
+    if (!ran)
+        return {QStringLiteral("python could not compare %1 with %2: %3").arg(xlsx, txt, QString::fromUtf8(py))};
+    QStringList lines = QString::fromUtf8(py).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (counts && !lines.isEmpty())
         *counts = lines.first();
     if (!lines.isEmpty())

@@ -11,6 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+// Runs `script` with Debian's /usr/bin/python3 (the interpreter that has
+// openpyxl) on `args`. True with its standard output in *output; false with
+// a line saying why (its standard error) in *output when it did not run or
+// did not end well within `timeoutMs`.
+bool runPython(const QString &script, const QStringList &args, QByteArray *output, int timeoutMs = 120000);
+
 // The listing; on a failure of Python or openpyxl a line saying so, which
 // never matches a real listing.
 QByteArray xlsxCells(const QString &path);

@@ -98,6 +98,9 @@ bool SimProcess::start(const QStringList &options, int timeoutMs)
         return false;
     }
     QStringList args = options;
+    const bool ownLink = !options.contains(QStringLiteral("--link"));
+    if (ownLink)
+        args << QStringLiteral("--link") << m_dir.filePath(QStringLiteral("line"));
     args << QStringLiteral("--log") << logPath() << QStringLiteral("--dump") << dumpPath();
     m_process.setProgram(program());
     m_process.setArguments(args);
@@ -117,8 +120,9 @@ bool SimProcess::start(const QStringList &options, int timeoutMs)
         }
         m_process.waitForReadyRead(50);
     }
-    m_portPath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    return !m_portPath.isEmpty();
+    m_linePath = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    m_portPath = ownLink ? m_dir.filePath(QStringLiteral("line")) : m_linePath;
+    return !m_linePath.isEmpty();
 }
 
 bool SimProcess::isRunning() const

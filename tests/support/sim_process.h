@@ -7,7 +7,11 @@
 //   QCOMPARE(sim.dump().holding(2, 0x0103), std::optional<quint16>(0x0456));
 //   for (const SimLogEntry &e : sim.log()) ...  // every request and reply
 //
-// start() adds --log and --dump with files in a temporary folder of its own;
+// start() adds --log and --dump with files in a temporary folder of its own,
+// and, unless the options name a --link, a --link in that folder: portPath()
+// is that link, so that the serial port's lock file (named after the path
+// opened) is unique to this simulator and never that of an earlier line of
+// the same /dev/pts number still locked by another test process;
 // requestDump() asks the running simulator for a fresh dump (SIGUSR1) and waits
 // for it. SimLine is a plain client of the simulated line for tests that
 // speak raw frames.
@@ -68,7 +72,11 @@ public:
     bool waitForExit(int timeoutMs);  // for simulators that end by themselves (hang-up)
     bool isRunning() const;
 
+    // The path to open: the simulator's own --link, or its line when the
+    // options named a --link of their own.
     QString portPath() const { return m_portPath; }
+    // The line itself (/dev/pts/N) as the simulator announced it.
+    QString linePath() const { return m_linePath; }
     QString logPath() const;
     QString dumpPath() const;
     QString errorString() const { return m_error; }
@@ -90,6 +98,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_portPath;
+    QString m_linePath;
     QString m_error;
 };
 

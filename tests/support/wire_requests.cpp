@@ -1,5 +1,7 @@
 #include "wire_requests.h"
 
+#include "link_vocabulary.h"
+
 QString WireRequest::toString() const
 {
     if (isFirmwareBlock())
@@ -130,6 +132,13 @@ QVector<WireRequest> withoutFirmwareBlocks(const QVector<WireRequest> &requests)
         if (!r.isFirmwareBlock())
             rest.append(r);
     return rest;
+}
+
+QVector<WireRequest> afterHandshake(const QVector<WireRequest> &requests)
+{
+    if (!requests.isEmpty() && requests.first() == T(Link::FnReadInput, Link::DevicePage, Link::RegDeviceCode, 1))
+        return requests.mid(1);
+    return QVector<WireRequest>{T(0, 0, 0, 0)} + requests;
 }
 
 QStringList writesPerChannel(int channels, const QStringList &blocks)

@@ -68,6 +68,12 @@ QVector<WireRequest> withoutFirmwareBlocks(const QVector<WireRequest> &requests)
 QStringList writesPerChannel(int channels, const QStringList &blocks);
 QStringList deviceWrites(const QStringList &blocks);
 
+// The requests after a connection's handshake: `requests` must begin with
+// the model read of DetectorSession::open ("ACTIV" is no request), which is
+// dropped. Without it the result begins with "T(0, 0, 0000, 0)", so that a
+// comparison with the job's expected requests fails.
+QVector<WireRequest> afterHandshake(const QVector<WireRequest> &requests);
+
 // Every "ACTIV" handshake line received, and whether "DEACTIV" came.
 int activCount(const QVector<SimLogEntry> &log);
 bool sawDeactiv(const QVector<SimLogEntry> &log);

@@ -7,6 +7,7 @@
 //   build-dir/bin/ivra-archive-bench [records, default 32767]
 #include "archive_transfer.h"
 #include "command.h"
+#include "command_link.h"
 #include "quiet_job.h"
 #include "sim_process.h"
 
@@ -53,12 +54,8 @@ Result run(int model, int records)
         return r;
     }
     Command cmd;
-    cmd.port.setPortName(sim.portPath());
-    if (!cmd.port.open(QIODevice::ReadWrite))
+    if (!connectCommand(cmd, sim.portPath(), quint16(model)))
         return r;
-    cmd.port.setBaudRate(kBaud);
-    cmd.port_connected = 1;
-    cmd.SetModel(quint16(model));
     const int size = cmd.model().archiveRecordSize;
     QuietJob ui;
     ArchiveTransfer archive(cmd, ui);

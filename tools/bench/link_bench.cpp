@@ -7,6 +7,7 @@
 // wire time and, where the pre-send is sent, its fixed 20 ms wait for an
 // answer that a detector never gives.
 #include "command.h"
+#include "command_link.h"
 #include "pty_peer.h"
 
 #include <QCoreApplication>
@@ -66,19 +67,13 @@ int main(int argc, char **argv)
     });
     peer.start();
 
+    // The peer answers register reads only: the line opens without the
+    // handshake.
     Command cmd;
-    cmd.protocol_version = 1;
-    cmd.port.setPortName(peer.slavePath());
-    if (!cmd.port.open(QIODevice::ReadWrite)) {
+    if (!openLineWithoutHandshake(cmd, peer.slavePath(), 0, 1)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(peer.slavePath()));
         return 1;
     }
-    cmd.port.setBaudRate(kBaud);
-    cmd.port.setDataBits(QSerialPort::Data8);
-    cmd.port.setParity(QSerialPort::NoParity);
-    cmd.port.setStopBits(QSerialPort::OneStop);
-    cmd.port.setFlowControl(QSerialPort::NoFlowControl);
-    cmd.port_connected = 1;
 
     // Layout p1: the buzzer register of the device page, and 60 registers of
     // a channel's compensation tables.
