@@ -1,6 +1,7 @@
 #include "devicesetting_5_window.h"
 #include "ui_devicesetting_5_window.h"
 
+#include "channel_settings.h"
 #include "command.h"
 #include "device_image.h"
 #include "link_vocabulary.h"
@@ -24,7 +25,6 @@ const char *const Name_GPS_mas[DeviceSetting_5_Window::GpsSystems] = {
 
 constexpr int GpsStartShift = 24;
 constexpr quint32 GpsStartMask = 3u << GpsStartShift;
-constexpr quint32 ReceiptFlag = 1u << 13; // channel_flags: thresholds must be acknowledged
 
 } // namespace
 
@@ -114,8 +114,8 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
             w->show();
         bool allAcknowledge = true;
         for (int i = 0; i < qMin<int>(cmd.channel_count, 10); ++i) {
-            const ChannelRecordP1 &ch = cmd.p1.channel[i];
-            if (ch.channel_page == i && !(ch.channel_flags & ReceiptFlag))
+            const ChannelSettings ch(cmd, i);
+            if (ch.channelOn() && !ch.receipt())
                 allAcknowledge = false;
         }
         ui->checkBoxReceiptLimit->setChecked(allAcknowledge);
@@ -201,10 +201,8 @@ void DeviceSetting_5_Window::on_checkBoxReceiptLimit_stateChanged(int state)
     Command &cmd = Command::instance();
     if (cmd.protocol_version != 1)
         return;
-    for (int i = 0; i < qMin<int>(cmd.channel_count, 10); ++i) {
-        quint32 &flags = cmd.p1.channel[i].channel_flags;
-        flags = state ? (flags | ReceiptFlag) : (flags & ~ReceiptFlag);
-    }
+    for (int i = 0; i < qMin<int>(cmd.channel_count, 10); ++i)
+        ChannelSettings(cmd, i).setReceipt(state != 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "archive_records.h"
 #include "channel_status.h"
 #include "command.h"
+#include "live_status.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
 #include "trendchart.h"
@@ -89,11 +90,10 @@ void MeasureWindow::UpdateDialog()
 {
     const Command &cmd = Command::instance();
     const int channels = channelsInUse(cmd);
-    for (int k = 0; k < channels; ++k) {
-        if (cmd.protocol_version == 0)
-            switched_on[k] = quint8(cmd.p0.channel[k].channel_page & 0xFF);
-        else if (cmd.protocol_version == 1)
-            switched_on[k] = quint8(cmd.p1.channel[k].channel_page & 0xFF);
+    if (knownLayout(cmd)) {
+        const LiveStatus::Words words = LiveStatus::of(cmd);
+        for (int k = 0; k < channels; ++k)
+            switched_on[k] = words.switched_on[k];
     }
 
     for (int k = 0; k < 10; ++k) {
@@ -135,24 +135,15 @@ void MeasureWindow::UpdateParam()
     const bool p0 = cmd.protocol_version == 0;
 
     if (knownLayout(cmd)) {
+        const LiveStatus::Words words = LiveStatus::of(cmd);
         for (int k = 0; k < channels; ++k) {
-            if (p0) {
-                const ChannelRecordP0 &ch = cmd.p0.channel[k];
-                switched_on[k] = quint8(ch.channel_page & 0xFF);
-                channel_status[k] = ch.channel_status;
-                sensor_status[k] = ch.channel_status_2;
-                display_format[k] = ch.display_format;
-                sensor_type[k] = ch.sensor_config;
-            } else {
-                const ChannelRecordP1 &ch = cmd.p1.channel[k];
-                switched_on[k] = quint8(ch.channel_page & 0xFF);
-                channel_status[k] = ch.channel_status;
-                sensor_status[k] = ch.channel_status_2;
-                display_format[k] = ch.display_format;
-                sensor_type[k] = ch.sensor_config;
-            }
+            switched_on[k] = words.switched_on[k];
+            channel_status[k] = words.channel_status[k];
+            sensor_status[k] = words.sensor_status[k];
+            display_format[k] = words.display_format[k];
+            sensor_type[k] = words.sensor_type[k];
         }
-        device_status = p0 ? cmd.p0.device.device_status : cmd.p1.device.device_status;
+        device_status = words.device_status;
     }
 
     // What this refresh read joins each channel's trend.

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
+
+#include <unistd.h>
 
 bool activateDetector(QSerialPort &port, int tries)
 {
@@ -47,6 +51,18 @@ QString portOpenFailureReason(const QSerialPort &port)
 {
     switch (port.error()) {
     case QSerialPort::PermissionError:
+        // The same error stands for a device the user may not open and for a
+        // port another program holds (its lock file names a live process).
+        // A device the user can read and write is held by someone else.
+        if (::access(QFile::encodeName(QFileInfo(port.portName()).isAbsolute()
+                                           ? port.portName()
+                                           : QStringLiteral("/dev/") + port.portName())
+                         .constData(),
+                     R_OK | W_OK)
+            == 0)
+            return QCoreApplication::translate("Connect_com_port",
+                                               "порт %1 занят другой программой: закройте её и подключитесь снова")
+                .arg(port.portName());
         return QCoreApplication::translate(
                    "Connect_com_port",
                    "нет прав доступа к %1: добавьте пользователя в группу dialout и войдите в систему заново")

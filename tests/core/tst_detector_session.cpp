@@ -86,6 +86,7 @@ private slots:
     void checkFollowsTheDetector();
     void checkSeesAnotherModel();
     void openLineSendsNothing();
+    void portHeldByAnotherProgramSaysSo();
     void lineOpensWhileItsNumberIsLockedElsewhere_data();
     void lineOpensWhileItsNumberIsLockedElsewhere();
 };
@@ -243,6 +244,22 @@ void tst_detector_session::openLineSendsNothing()
     QVERIFY(!DetectorSession::openLine(cmd, QString(), &reason));
     QVERIFY(reason.isEmpty());
     QCOMPARE(cmd.port_connected, 0u);
+}
+
+void tst_detector_session::portHeldByAnotherProgramSaysSo()
+{
+    // A port another program holds is refused with the same error as a
+    // device the user may not open; the technician must be told which.
+    PtyPeer peer;
+    answerModelCodes(peer, {405});
+    Command holder;
+    QVERIFY(DetectorSession::open(holder, peer.slavePath()).identified());
+    Command second;
+    const DetectorSession::Result r = DetectorSession::open(second, peer.slavePath());
+    QCOMPARE(int(r.outcome), int(Outcome::NotOpened));
+    QVERIFY2(r.reason.contains(QString::fromUtf8("занят")), qPrintable(r.reason));
+    QVERIFY2(!r.reason.contains(QLatin1String("dialout")), qPrintable(r.reason));
+    DetectorSession::close(holder);
 }
 
 void tst_detector_session::lineOpensWhileItsNumberIsLockedElsewhere_data()
