@@ -955,6 +955,121 @@ the menu blocked</translation>
     </message>
 </context>
 <context>
+    <name>Certificate</name>
+    <message>
+        <source>Свидетельство о проверке срабатывания (BUMP TEST)</source>
+        <translation>Bump test certificate</translation>
+    </message>
+    <message>
+        <source>Свидетельство о калибровке</source>
+        <translation>Calibration certificate</translation>
+    </message>
+    <message>
+        <source>Прибор:</source>
+        <translation>Detector:</translation>
+    </message>
+    <message>
+        <source>Заводской номер:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>Версия ПО:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>Дата:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Выполнил:</source>
+        <translation>Performed by:</translation>
+    </message>
+    <message>
+        <source>Результат:</source>
+        <translation>Result:</translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>Следующая дата:</source>
+        <translation>Next due:</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Этап</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Партия</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation>As found</translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation>As left</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>ноль</source>
+        <translation>zero</translation>
+    </message>
+    <message>
+        <source>чувствительность</source>
+        <translation>span</translation>
+    </message>
+    <message>
+        <source>проверка</source>
+        <translation>check</translation>
+    </message>
+    <message>
+        <source>годен до</source>
+        <translation>expires</translation>
+    </message>
+    <message>
+        <source>Подпись:</source>
+        <translation>Signature:</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation>Error writing file %1</translation>
+    </message>
+    <message>
+        <source>Свидетельство</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>В истории нет калибровки этого прибора</source>
+        <translation>The history has no calibration of this detector</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>Command</name>
     <message>
         <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
@@ -1134,6 +1249,108 @@ the menu blocked</translation>
     <message>
         <source>Подключение...</source>
         <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>порт %1 занят другой программой: закройте её и подключитесь снова</source>
+        <translation>port %1 is held by another program: close it and connect again</translation>
+    </message>
+</context>
+<context>
+    <name>CylindersDialog</name>
+    <message>
+        <source>Баллоны с поверочным газом</source>
+        <translation>Test gas cylinders</translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>Концентрация</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>Ед. измерения</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Партия</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>Годен до</source>
+        <translation>Expires</translation>
+    </message>
+    <message>
+        <source>Газ:</source>
+        <translation>Gas:</translation>
+    </message>
+    <message>
+        <source>Концентрация:</source>
+        <translation>Concentration:</translation>
+    </message>
+    <message>
+        <source>Ед. измерения:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>Партия:</source>
+        <translation>Lot:</translation>
+    </message>
+    <message>
+        <source>Годен до:</source>
+        <translation>Expires:</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>(просрочен)</source>
+        <translation>(expired)</translation>
+    </message>
+    <message>
+        <source>Укажите газ и концентрацию</source>
+        <translation>Enter the gas and concentration</translation>
+    </message>
+    <message>
+        <source>Баллон не сохранен: %1</source>
+        <translation>Cylinder not saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DetectorListModel</name>
+    <message>
+        <source>Прибор</source>
+        <translation>Detector</translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Последняя калибровка</source>
+        <translation>Last calibration</translation>
+    </message>
+    <message>
+        <source>Последний BUMP TEST</source>
+        <translation>Last bump test</translation>
+    </message>
+    <message>
+        <source>Следующая калибровка</source>
+        <translation>Next calibration</translation>
+    </message>
+    <message>
+        <source>Следующий BUMP TEST</source>
+        <translation>Next bump test</translation>
     </message>
 </context>
 <context>
@@ -2013,6 +2230,380 @@ temperature:</translation>
     </message>
 </context>
 <context>
+    <name>HistoryExport</name>
+    <message>
+        <source>Конфигурация перед записью</source>
+        <translation>Configuration before writing</translation>
+    </message>
+    <message>
+        <source>Конфигурация при подключении</source>
+        <translation>Configuration on connect</translation>
+    </message>
+    <message>
+        <source>Калибровка нуля</source>
+        <translation>Zero calibration</translation>
+    </message>
+    <message>
+        <source>Калибровка чувствительности</source>
+        <translation>Span calibration</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>BUMP TEST</source>
+        <translation>Bump test</translation>
+    </message>
+    <message>
+        <source>Чтение архива</source>
+        <translation>Archive read</translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Прибор</source>
+        <translation>Detector</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>Ед. измерения</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation>As found</translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation>As left</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Партия баллона</source>
+        <translation>Cylinder lot</translation>
+    </message>
+    <message>
+        <source>Записей архива</source>
+        <translation>Archive records</translation>
+    </message>
+    <message>
+        <source>Пользователь</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла %1</source>
+        <translation>Error opening file %1</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation>Error writing file %1</translation>
+    </message>
+    <message>
+        <source>История</source>
+        <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>HistorySettingsDialog</name>
+    <message>
+        <source>Настройки истории</source>
+        <translation>History settings</translation>
+    </message>
+    <message>
+        <source>Файл на этом компьютере (SQLite)</source>
+        <translation>File on this computer (SQLite)</translation>
+    </message>
+    <message>
+        <source>Общий сервер PostgreSQL</source>
+        <translation>Shared PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>Сервер:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>База данных:</source>
+        <translation>Database:</translation>
+    </message>
+    <message>
+        <source>Пользователь:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Сервисный центр:</source>
+        <translation>Service centre:</translation>
+    </message>
+    <message>
+        <source>Пароль не хранится в настройках программы: его берет файл паролей PostgreSQL (~/.pgpass).</source>
+        <translation>The password is not kept in the program&apos;s settings: it comes from the PostgreSQL password file (~/.pgpass).</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>История обслуживания</source>
+        <translation>Service history</translation>
+    </message>
+    <message>
+        <source>Поиск:</source>
+        <translation>Search:</translation>
+    </message>
+    <message>
+        <source>заводской номер или код модели</source>
+        <translation>serial number or model code</translation>
+    </message>
+    <message>
+        <source>Экспорт CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>Экспорт xlsx...</source>
+        <translation>Export xlsx...</translation>
+    </message>
+    <message>
+        <source>Баллоны...</source>
+        <translation>Cylinders...</translation>
+    </message>
+    <message>
+        <source>Настройки...</source>
+        <translation>Settings...</translation>
+    </message>
+    <message>
+        <source>Журнал</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation>As found</translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation>As left</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Пользователь</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Свидетельство PDF...</source>
+        <translation>Certificate PDF...</translation>
+    </message>
+    <message>
+        <source>Конфигурации</source>
+        <translation>Configurations</translation>
+    </message>
+    <message>
+        <source>Повод</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Сравнить</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>Восстановить в прибор...</source>
+        <translation>Restore to detector...</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Было</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>Стало</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Чувствительность</source>
+        <translation>Sensitivity</translation>
+    </message>
+    <message>
+        <source>Канал:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>Дата калибровки</source>
+        <translation>Calibration date</translation>
+    </message>
+    <message>
+        <source>Газ в баллоне</source>
+        <translation>Cylinder gas</translation>
+    </message>
+    <message>
+        <source>Показание</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>От первой калибровки</source>
+        <translation>Against first calibration</translation>
+    </message>
+    <message>
+        <source>История недоступна: %1</source>
+        <translation>History unavailable: %1</translation>
+    </message>
+    <message>
+        <source>Приборов: %1</source>
+        <translation>Detectors: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n записей</source>
+        <translation>
+            <numerusform>%n record</numerusform>
+            <numerusform>%n records</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>перед записью</source>
+        <translation>before writing</translation>
+    </message>
+    <message>
+        <source>при подключении</source>
+        <translation>on connect</translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>менее половины: заменить сенсор</source>
+        <translation>below half: replace the sensor</translation>
+    </message>
+    <message>
+        <source>Выберите калибровку или BUMP TEST</source>
+        <translation>Select a calibration or bump test</translation>
+    </message>
+    <message>
+        <source>Свидетельство</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Свидетельство сохранено в файл %1</source>
+        <translation>Certificate saved to %1</translation>
+    </message>
+    <message>
+        <source>Экспорт истории</source>
+        <translation>Export history</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel (*.xlsx)</source>
+        <translation>Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation>Error writing file %1</translation>
+    </message>
+    <message>
+        <source>Конфигурация не читается: %1</source>
+        <translation>Configuration cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Конфигурации совпадают</source>
+        <translation>Configurations are identical</translation>
+    </message>
+    <message>
+        <source>Восстановление конфигурации</source>
+        <translation>Restore configuration</translation>
+    </message>
+    <message>
+        <source>Записать в подключенный прибор конфигурацию от %1?
+Текущие настройки прибора будут заменены.</source>
+        <translation>Write the configuration of %1 to the connected detector?
+The detector&apos;s current settings will be replaced.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation>Error writing file</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>
@@ -2366,6 +2957,10 @@ Changes to the image not saved to a configuration file will be lost.</translatio
         <source>Конфигурация сохранена в файл %1</source>
         <translation>Configuration saved to the file %1</translation>
     </message>
+    <message>
+        <source>История обслуживания...</source>
+        <translation>Service history...</translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2619,6 +3214,121 @@ Changes to the image not saved to a configuration file will be lost.</translatio
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>
         <translation>In the detector: %1 (outside %2…%3)</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotImage</name>
+    <message>
+        <source>Файл конфигурации не подходит к модели прибора</source>
+        <translation>The configuration file does not fit the detector model</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation>Error opening file</translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Канал %1 (%2)</source>
+        <translation>Channel %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Канал включен</source>
+        <translation>Channel on</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Имя сенсора</source>
+        <translation>Sensor name</translation>
+    </message>
+    <message>
+        <source>Формула газа</source>
+        <translation>Gas formula</translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Отображаемая)</source>
+        <translation>Unit (displayed)</translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Базовая)</source>
+        <translation>Unit (base)</translation>
+    </message>
+    <message>
+        <source>Дискретность(Отображаемая)</source>
+        <translation>Decimals (displayed)</translation>
+    </message>
+    <message>
+        <source>Порог 1</source>
+        <translation>Threshold 1</translation>
+    </message>
+    <message>
+        <source>Порог 2</source>
+        <translation>Threshold 2</translation>
+    </message>
+    <message>
+        <source>Порог 3</source>
+        <translation>Threshold 3</translation>
+    </message>
+    <message>
+        <source>Верхнее значение диапазона</source>
+        <translation>Upper range value</translation>
+    </message>
+    <message>
+        <source>Гистерезис</source>
+        <translation>Hysteresis</translation>
+    </message>
+    <message>
+        <source>Порог TWA</source>
+        <translation>TWA limit</translation>
+    </message>
+    <message>
+        <source>Порог STEL</source>
+        <translation>STEL limit</translation>
+    </message>
+    <message>
+        <source>Интервал STEL</source>
+        <translation>STEL interval</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>Концетрация калиб. газа</source>
+        <translation>Calibration gas concentration</translation>
+    </message>
+    <message>
+        <source>Интервал калибровки</source>
+        <translation>Calibration interval</translation>
+    </message>
+    <message>
+        <source>%1 дн.</source>
+        <translation>%1 days</translation>
+    </message>
+    <message>
+        <source>Интервал BUMP TEST</source>
+        <translation>Bump test interval</translation>
+    </message>
+    <message>
+        <source>Интервал записи архива</source>
+        <translation>Archive interval</translation>
+    </message>
+    <message>
+        <source>%1 мин, при превышении порога %2 с</source>
+        <translation>%1 min, %2 s above a threshold</translation>
+    </message>
+    <message>
+        <source>Канал %1: Порог %2 убыв.</source>
+        <translation>Channel %1: threshold %2 falling</translation>
     </message>
 </context>
 <context>

@@ -959,6 +959,121 @@
     </message>
 </context>
 <context>
+    <name>Certificate</name>
+    <message>
+        <source>Свидетельство о проверке срабатывания (BUMP TEST)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Свидетельство о калибровке</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заводской номер:</source>
+        <translation type="unfinished">Заводской номер:</translation>
+    </message>
+    <message>
+        <source>Версия ПО:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выполнил:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результат:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Следующая дата:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Этап</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Партия</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ноль</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>чувствительность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>проверка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>годен до</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Подпись:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Свидетельство</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В истории нет калибровки этого прибора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Command</name>
     <message>
         <source>Связь с прибором прервалась: прибор перезапустился или был переподключён. Операция остановлена и не завершена; повторите её.</source>
@@ -1139,6 +1254,108 @@
     </message>
     <message>
         <source>Подключение...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>порт %1 занят другой программой: закройте её и подключитесь снова</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CylindersDialog</name>
+    <message>
+        <source>Баллоны с поверочным газом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Концентрация</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Партия</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Годен до</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Концентрация:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Партия:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Годен до:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить изменения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(просрочен)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Укажите газ и концентрацию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллон не сохранен: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetectorListModel</name>
+    <message>
+        <source>Прибор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Последняя калибровка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Последний BUMP TEST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Следующая калибровка</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Следующий BUMP TEST</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2007,6 +2224,380 @@
     </message>
 </context>
 <context>
+    <name>HistoryExport</name>
+    <message>
+        <source>Конфигурация перед записью</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурация при подключении</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка нуля</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка чувствительности</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation type="unfinished">Калибровка</translation>
+    </message>
+    <message>
+        <source>BUMP TEST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Чтение архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Прибор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Партия баллона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Записей архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пользователь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>История</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistorySettingsDialog</name>
+    <message>
+        <source>Настройки истории</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл на этом компьютере (SQLite)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Общий сервер PostgreSQL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сервер:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>База данных:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пользователь:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сервисный центр:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пароль не хранится в настройках программы: его берет файл паролей PostgreSQL (~/.pgpass).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>История обслуживания</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Поиск:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>заводской номер или код модели</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт CSV...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт xlsx...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллоны...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Настройки...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Журнал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллон</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>После</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пользователь</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Свидетельство PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Повод</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сравнить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Восстановить в прибор...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Было</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стало</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Чувствительность</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дата калибровки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Газ в баллоне</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Показание</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>От первой калибровки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>История недоступна: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Приборов: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n записей</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не годен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>перед записью</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>при подключении</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>менее половины: заменить сенсор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выберите калибровку или BUMP TEST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Свидетельство</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Свидетельство сохранено в файл %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Экспорт истории</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурация не читается: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Конфигурации совпадают</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Восстановление конфигурации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Записать в подключенный прибор конфигурацию от %1?
+Текущие настройки прибора будут заменены.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Основной экран</source>
@@ -2354,6 +2945,10 @@
         <source>Конфигурация сохранена в файл %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>История обслуживания...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MeasureWindow</name>
@@ -2606,6 +3201,121 @@
     <name>ShownRange</name>
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotImage</name>
+    <message>
+        <source>Файл конфигурации не подходит к модели прибора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ошибка открытия файла</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал включен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Имя сенсора</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Формула газа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Отображаемая)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ед. измерения(Базовая)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Дискретность(Отображаемая)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порог 1</source>
+        <translation type="unfinished">Порог 1</translation>
+    </message>
+    <message>
+        <source>Порог 2</source>
+        <translation type="unfinished">Порог 2</translation>
+    </message>
+    <message>
+        <source>Порог 3</source>
+        <translation type="unfinished">Порог 3</translation>
+    </message>
+    <message>
+        <source>Верхнее значение диапазона</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Гистерезис</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порог TWA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Порог STEL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал STEL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Концетрация калиб. газа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал калибровки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 дн.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал BUMP TEST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Интервал записи архива</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 мин, при превышении порога %2 с</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Канал %1: Порог %2 убыв.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
