@@ -220,19 +220,22 @@ private:
         double factors[10] = {};
         archive::ChannelParam params[10];
         archive::snapshotChannels(cmd, n, factors, params);
+        const LiveStatus::Words words = LiveStatus::of(cmd);
         QJsonArray list;
         for (int k = 0; k < n; ++k) {
             QJsonObject ch;
             ch[QStringLiteral("channel")] = k;
-            ch[QStringLiteral("gas")] = QString::fromLatin1(params[k].gas_formula).trimmed();
+            ch[QStringLiteral("gas")] = QString::fromUtf8(params[k].gas_formula, int(qstrnlen(params[k].gas_formula, sizeof params[k].gas_formula))).trimmed();
             const bool on = trend::channelSwitchedOn(cmd, k);
             ch[QStringLiteral("on")] = on;
             if (readings) {
+                // The reading as the detector's single-precision value shows
+                // it (20.9, not 20.899999618530273).
                 const double v = trend::shownConcentration(cmd, k);
-                ch[QStringLiteral("value")] = on && std::isfinite(v) ? QJsonValue(v) : QJsonValue();
-                const quint16 status = cmd.protocol_version == 0 ? cmd.p0.channel[k].channel_status
-                                                                 : cmd.p1.channel[k].channel_status;
-                ch[QStringLiteral("status")] = QString::asprintf("%04X", status);
+                ch[QStringLiteral("value")] = on && std::isfinite(v)
+                    ? QJsonValue(QString::number(v, 'g', 7).toDouble())
+                    : QJsonValue();
+                ch[QStringLiteral("status")] = QString::asprintf("%04X", words.channel_status[k]);
             }
             list.append(ch);
         }

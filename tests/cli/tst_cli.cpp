@@ -81,6 +81,7 @@ private slots:
     void fleetBackupSurvivesCutLine();
     void interruptedDownloadKeepsRecords();
     void firmwareUpdate();
+    void watchPrintsReadingsUntilInterrupted();
 };
 
 void TstCli::helpAndUsage_data()
@@ -319,6 +320,43 @@ void TstCli::firmwareUpdate()
     r = run({"-p", sim.portPath(), "firmware", foreign, "--json"});
     QCOMPARE(r.exit, 6);
     QCOMPARE(r.json()["result"].toString(), QStringLiteral("bad-file"));
+}
+
+
+void TstCli::watchPrintsReadingsUntilInterrupted()
+{
+    // A detector in alarm on channel 0: every line is one reading as JSON,
+    // with the value as the detector shows it and its alarm codes; Ctrl-C
+    // ends the watch, which is its normal end.
+    SimProcess sim;
+    QVERIFY2(sim.start({"--model", "405", "--layout", "p1", "--steady", "--gas", "0=150"}),
+             qPrintable(sim.errorString()));
+    QProcess p;
+    p.start(ivra(), {"-p", sim.portPath(), "--json", "read", "--watch", "--interval", "300"});
+    QVERIFY(p.waitForStarted());
+    QList<QByteArray> lines;
+    QElapsedTimer t;
+    t.start();
+    while (lines.size() < 3 && t.elapsed() < 20000) {
+        p.waitForReadyRead(200);
+        while (p.canReadLine())
+            lines << p.readLine().trimmed();
+    }
+    QVERIFY2(lines.size() >= 3, "fewer than three readings");
+    for (const QByteArray &line : lines) {
+        QJsonParseError error;
+        const QJsonObject reading = QJsonDocument::fromJson(line, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+        const QJsonArray channels = reading["channels"].toArray();
+        QCOMPARE(channels.size(), 4);
+        QCOMPARE(channels[0].toObject()["value"].toDouble(), 150.0);
+        QCOMPARE(channels[2].toObject()["gas"].toString(), QStringLiteral("O2"));
+        QVERIFY2(reading["codes"].toArray().contains(QJsonValue(QStringLiteral("A00"))), line.constData());
+    }
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstCli)
