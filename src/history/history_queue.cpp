@@ -40,9 +40,27 @@ Queue::~Queue()
     close();
 }
 
+void Queue::sync()
+{
+    int fd = -1;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_fd < 0 || !m_dirty)
+            return;
+        m_dirty = false;
+        fd = m_fd;
+    }
+    // Outside the lock: an append meanwhile does not wait for the disk. The
+    // descriptor stays open until close(), which runs after the writer ends.
+    ::fdatasync(fd);
+}
+
 void Queue::close()
 {
     QMutexLocker lock(&m_mutex);
+    if (m_fd >= 0 && m_dirty)
+        ::fdatasync(m_fd);
+    m_dirty = false;
     if (m_fd >= 0)
         ::close(m_fd);
     if (m_posFd >= 0)
@@ -137,11 +155,10 @@ bool Queue::append(const QByteArray &lines, int count, QString *error)
         }
         done += n;
     }
-    if (::fdatasync(m_fd) != 0) {
-        *error = QStringLiteral("cannot flush %1: %2").arg(m_path, sysError());
-        ::ftruncate(m_fd, off_t(m_size));
-        return false;
-    }
+    // The lines are in the kernel now: a crash of the program loses none of
+    // them. The writer thread flushes them to the disk (sync) at once, so the
+    // caller does not wait for the disk.
+    m_dirty = true;
     m_size += done;
     m_pending += count;
     return true;

@@ -34,9 +34,14 @@ public:
     void close();
     QString fileName() const { return m_path; }
 
-    // Appends whole lines (each ending in '\n') and flushes them to disk.
-    // Thread-safe. False when the file cannot take them.
+    // Appends whole lines (each ending in '\n'): once it returns true they
+    // survive a crash of the program. Thread-safe. False when the file
+    // cannot take them.
     bool append(const QByteArray &lines, int count, QString *error);
+    // Flushes the lines appended so far to the disk (the writer thread calls
+    // it as soon as it is woken, so a power loss can only take the lines of
+    // the last moments). Thread-safe.
+    void sync();
 
     // The oldest line not yet consumed, without its '\n'; false when none.
     bool peek(QByteArray *line);
@@ -57,6 +62,7 @@ private:
     qint64 m_peekEnd = -1; // offset after the line peek() gave
     qint64 m_size = 0;
     int m_pending = 0;
+    bool m_dirty = false; // appended lines not yet flushed to the disk
 };
 
 } // namespace History

@@ -40,6 +40,7 @@ protected:
         static std::atomic<int> serial{0};
         Store store(m_settings, QStringLiteral("ivra-history-writer-%1").arg(++serial));
         while (!stopping()) {
+            m_queue->sync();
             if (!store.isOpen() && !store.open(m_ask)) {
                 trouble(store.lastError());
                 continue;
@@ -86,8 +87,13 @@ private:
         m_owner->setAvailable(false, why);
         QDeadlineTimer deadline(m_retryMs);
         QMutexLocker lock(&m_mutex);
-        while (!m_stop && !deadline.hasExpired())
+        while (!m_stop && !deadline.hasExpired()) {
             m_cond.wait(&m_mutex, deadline);
+            // Lines that come meanwhile still go to the disk at once.
+            lock.unlock();
+            m_queue->sync();
+            lock.relock();
+        }
     }
 
     Recorder *m_owner;
