@@ -513,6 +513,11 @@ bool ChannelSettings::channelOn() const
     return valid() && onRecord([&](const auto &r) { return r.channel_page == qint16(ch); });
 }
 
+quint16 ChannelSettings::channelStatus() const
+{
+    return valid() ? onRecord([](const auto &r) { return quint16(r.channel_status); }) : 0;
+}
+
 void ChannelSettings::setChannelOn(bool on)
 {
     if (!valid())
@@ -611,6 +616,11 @@ void ChannelSettings::setRangeCalibLimit(double percent)
 int ChannelSettings::calibInterval() const
 {
     return valid() ? onRecord([](const auto &r) { return int(r.calib_interval); }) : 0;
+}
+
+quint32 ChannelSettings::lastCalibrationTime() const
+{
+    return valid() ? onRecord([](const auto &r) { return quint32(r.last_calibration_time); }) : 0;
 }
 
 void ChannelSettings::setCalibInterval(int days)

@@ -137,6 +137,9 @@ public:
 
     // --- Identity and coefficients ----------------------------------------
     bool channelOn() const;
+    // The channel's status word (alarms, sensor fault, warnings; on layout p1
+    // its low half).
+    quint16 channelStatus() const;
     // On: channel_page is the channel's own number; off: the off code.
     void setChannelOn(bool on);
     QString sensorName() const;
@@ -164,6 +167,8 @@ public:
     // --- Intervals --------------------------------------------------------
     // Days.
     int calibInterval() const;
+    // Time of the last calibration, device time units since 1970-01-01 UTC.
+    quint32 lastCalibrationTime() const;
     void setCalibInterval(int days);
     // Device-level bump-test interval, days.
     int bumpInterval() const;

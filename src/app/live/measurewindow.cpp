@@ -5,6 +5,7 @@
 #include "archive_records.h"
 #include "channel_status.h"
 #include "command.h"
+#include "device_settings.h"
 #include "live_status.h"
 #include "measurewindowconcentration.h"
 #include "measurewindowdatelastcalib.h"
@@ -26,7 +27,7 @@ namespace {
 // Channel records a refresh visits: those in use, never more than the image holds.
 int channelsInUse(const Command &cmd) { return std::min<int>(cmd.channel_count, 10); }
 
-bool knownLayout(const Command &cmd) { return cmd.protocol_version == 0 || cmd.protocol_version == 1; }
+bool knownLayout(Command &cmd) { return DeviceSettings(cmd).valid(); }
 
 // The single-channel detectors, which report no battery charge.
 bool singleChannel(quint16 code) { return models::of(code).family == ModelFamily::M1; }
@@ -88,7 +89,7 @@ MeasureWindow::~MeasureWindow()
 
 void MeasureWindow::UpdateDialog()
 {
-    const Command &cmd = Command::instance();
+    Command &cmd = Command::instance();
     const int channels = channelsInUse(cmd);
     if (knownLayout(cmd)) {
         const LiveStatus::Words words = LiveStatus::of(cmd);
@@ -132,7 +133,6 @@ void MeasureWindow::UpdateParam()
 {
     Command &cmd = Command::instance();
     const int channels = channelsInUse(cmd);
-    const bool p0 = cmd.protocol_version == 0;
 
     if (knownLayout(cmd)) {
         const LiveStatus::Words words = LiveStatus::of(cmd);
@@ -172,8 +172,9 @@ void MeasureWindow::UpdateParam()
     }
 
     if (knownLayout(cmd)) {
-        const quint32 serial = p0 ? cmd.p0.device.serial_number : cmd.p1.device.serial_number;
-        const quint16 hardware = p0 ? cmd.p0.device.hardware_version : cmd.p1.device.hardware_version;
+        const DeviceSettings dev(cmd);
+        const quint32 serial = dev.serialNumber();
+        const int hardware = dev.hardwareTenths();
         const bool plus4 = isPlus(cmd.device_code);
         ui->lineEditSerialNumber->setText(plus4 ? QString::asprintf("IVM4P%07u", serial)
                                                 : QString::asprintf("IVM%08u", serial));
@@ -189,15 +190,11 @@ void MeasureWindow::UpdateParam()
         const quint32 deviceTime = counts > 0 && counts < 4294967296.0 ? quint32(counts) : 0;
         ui->dateTimeEdit->setDateTime(fromDeviceTime(deviceTime, unit));
 
-        const quint32 produced = p0 ? cmd.p0.device.production_date : cmd.p1.device.production_date;
-        ui->dateTimeEditDateProduct->setDateTime(fromDeviceTime(produced, cmd.device_time_unit_s));
+        ui->dateTimeEditDateProduct->setDateTime(fromDeviceTime(dev.productionDate(), cmd.device_time_unit_s));
 
-        const quint16 level = p0 ? cmd.p0.device.battery_level : cmd.p1.device.battery_level;
-        const quint16 millivolts = p0 ? cmd.p0.device.battery_voltage_mv : cmd.p1.device.battery_voltage_mv;
-        const float temperature = p0 ? cmd.p0.device.temperature_c : cmd.p1.device.temperature_c;
-        ui->progressBarCharge->setValue(std::min<int>(level, ui->progressBarCharge->maximum()));
-        ui->doubleSpinBoxChargeVolt->setValue(millivolts / 1000.0);
-        ui->doubleSpinBoxTemp->setValue(std::isfinite(temperature) ? double(temperature) : 0.0);
+        ui->progressBarCharge->setValue(std::min<int>(dev.batteryLevel(), ui->progressBarCharge->maximum()));
+        ui->doubleSpinBoxChargeVolt->setValue(dev.batteryMillivolts() / 1000.0);
+        ui->doubleSpinBoxTemp->setValue(dev.temperature());
     }
 
     // Current codes, each explained in the tool tip of the box.

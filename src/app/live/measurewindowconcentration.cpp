@@ -1,13 +1,13 @@
 #include "measurewindowconcentration.h"
 #include "ui_measurewindowconcentration.h"
 
+#include "channel_settings.h"
 #include "command.h"
 #include "live_trend.h"
 #include "trendchart.h"
 #include "value_tables.h"
 
 #include <cmath>
-#include <cstring>
 
 MeasureWindowConcentration *MeasureConcentrationArray[10] = {};
 
@@ -19,25 +19,13 @@ constexpr int SparklineGap = 6;
 constexpr int SparklineMinWidth = 48;
 constexpr int SparklineHeight = 21;
 
-QString formulaText(const char (&field)[10])
-{
-    const void *end = std::memchr(field, 0, sizeof field);
-    const int length = end ? int(static_cast<const char *>(end) - field) : int(sizeof field);
-    return QString::fromUtf8(field, length);
-}
-
 } // namespace
 
 QString channelGasFormula(int channel)
 {
     if (channel < 0 || channel > 9)
         return QString();
-    const Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        return formulaText(cmd.p0.channel[channel].gas_formula);
-    if (cmd.protocol_version == 1)
-        return formulaText(cmd.p1.channel[channel].gas_formula);
-    return QString();
+    return ChannelSettings(Command::instance(), channel).gasFormula();
 }
 
 MeasureWindowConcentration::MeasureWindowConcentration(QWidget *parent, unsigned short channel)
@@ -72,22 +60,21 @@ MeasureWindowConcentration::~MeasureWindowConcentration()
 void MeasureWindowConcentration::UpdateParam(unsigned short channel)
 {
     Command &cmd = Command::instance();
-    if ((cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
+    const ChannelSettings record(cmd, channel);
+    if (!record.valid())
         return;
-    const bool p0 = cmd.protocol_version == 0;
-    const quint16 status = p0 ? cmd.p0.channel[channel].channel_status : cmd.p1.channel[channel].channel_status;
-    const quint16 format = p0 ? cmd.p0.channel[channel].display_format : cmd.p1.channel[channel].display_format;
+    const quint16 status = record.channelStatus();
 
     // A failed or missing sensor greys the value but keeps the last reading.
     ui->doubleSpinBoxChan->setEnabled(!(status & ChannelBits::StatusSensorFault));
 
     this->channel = channel;
     // Recomputed every time, so a change of the displayed unit shows at once.
-    conversion_factor = cmd.UpdateConversionFactor(channel);
+    conversion_factor = record.conversionFactor();
 
     ui->label_Chan->setText(tr("Канал ") + channelGasFormula(channel));
-    ui->doubleSpinBoxChan->setDecimals((format >> 4) & 3);
-    ui->doubleSpinBoxChan->setSuffix(QStringLiteral(" ") + QLatin1String(UnitMeasure[format & 3]));
+    ui->doubleSpinBoxChan->setDecimals(record.decimalsShown());
+    ui->doubleSpinBoxChan->setSuffix(QStringLiteral(" ") + QLatin1String(UnitMeasure[record.unitShown()]));
 
     // Layout p0: the detector's 16-bit count of displayed decimals.
     const double shown = trend::shownConcentration(cmd, channel);
@@ -96,8 +83,7 @@ void MeasureWindowConcentration::UpdateParam(unsigned short channel)
 
 void MeasureWindowConcentration::ShowTrend(const trend::LiveTrend &trend)
 {
-    const Command &cmd = Command::instance();
-    if (!trend_view || (cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
+    if (!trend_view || !ChannelSettings(Command::instance(), channel).valid())
         return;
     trend_view->showTrend(trend, channel, trend::shownThresholds(Command::instance(), channel),
                           ui->doubleSpinBoxChan->decimals(), ui->doubleSpinBoxChan->suffix().trimmed());
@@ -105,11 +91,10 @@ void MeasureWindowConcentration::ShowTrend(const trend::LiveTrend &trend)
 
 void MeasureWindowConcentration::UpdateStringConc(QString &text, unsigned short column)
 {
-    const Command &cmd = Command::instance();
-    if ((cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
+    const ChannelSettings record(Command::instance(), channel);
+    if (!record.valid())
         return;
-    const quint16 status = cmd.protocol_version == 0 ? cmd.p0.channel[channel].channel_status
-                                                     : cmd.p1.channel[channel].channel_status;
+    const quint16 status = record.channelStatus();
     QString entry = channelGasFormula(channel) + QStringLiteral(" - ");
     entry += (status & ChannelBits::StatusSensorFault) ? tr("Err") : ui->doubleSpinBoxChan->text();
     if (text.size() < column)

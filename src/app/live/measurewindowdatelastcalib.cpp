@@ -1,6 +1,7 @@
 #include "measurewindowdatelastcalib.h"
 #include "ui_measurewindowdatelastcalib.h"
 
+#include "channel_settings.h"
 #include "command.h"
 #include "measurewindowconcentration.h"
 
@@ -27,11 +28,11 @@ MeasureWindowDateLastCalib::~MeasureWindowDateLastCalib()
 void MeasureWindowDateLastCalib::UpdateParam(unsigned short channel)
 {
     this->channel = channel;
-    const Command &cmd = Command::instance();
-    if ((cmd.protocol_version != 0 && cmd.protocol_version != 1) || channel > 9)
+    Command &cmd = Command::instance();
+    const ChannelSettings record(cmd, channel);
+    if (!record.valid())
         return;
-    const quint32 when = cmd.protocol_version == 0 ? cmd.p0.channel[channel].last_calibration_time
-                                                   : cmd.p1.channel[channel].last_calibration_time;
+    const quint32 when = record.lastCalibrationTime();
     ui->label_Chan->setText(tr("Канал ") + channelGasFormula(channel));
     // Device time units since 1970-01-01 00:00 UTC, shown in local time.
     const double seconds = std::trunc(double(when) * cmd.device_time_unit_s);

@@ -1,9 +1,8 @@
 #include "devicesetting_5_window.h"
 #include "ui_devicesetting_5_window.h"
 
-#include "channel_settings.h"
 #include "command.h"
-#include "device_image.h"
+#include "device_settings.h"
 #include "link_vocabulary.h"
 #include "page_commands.h"
 #include "shown_range.h"
@@ -23,8 +22,8 @@ const char *const Name_GPS_mas[DeviceSetting_5_Window::GpsSystems] = {
     "IRNSS_L5", "GPS_L2C",    "GPS_L5",     "GLONASS_G2", "BEIDOU_B1C", "BEIDOU_B2", "BEIDOU_B2A",
     "BEIDOU_B3I", "BEIDOU_B5", "GALILEO_E5A", "QZSS_L2C", "QZSS_L5"};
 
-constexpr int GpsStartShift = 24;
-constexpr quint32 GpsStartMask = 3u << GpsStartShift;
+static_assert(DeviceSetting_5_Window::GpsSystems == DeviceSettings::NavigationSystems,
+              "one row of the table per navigation system of gps_config");
 
 } // namespace
 
@@ -39,7 +38,8 @@ DeviceSetting_5_Window::DeviceSetting_5_Window(QWidget *parent)
     ui->tabWidget->setTabEnabled(2, false);
     ui->tabWidget->setCurrentIndex(0);
 
-    if (Command::instance().model().pages.navigation && layoutKeeps(Command::instance().protocol_version, DeviceSetting::Navigation))
+    if (Command::instance().model().pages.navigation
+        && DeviceSettings(Command::instance()).keeps(DeviceSetting::Navigation))
         ui->tabWidget->setTabEnabled(2, true);
     if (Command::instance().model().channelCount == 1) {
         ui->checkBoxBlockTurn->hide();
@@ -70,16 +70,15 @@ DeviceSetting_5_Window::~DeviceSetting_5_Window()
 void DeviceSetting_5_Window::UpdateParam(unsigned short)
 {
     Command &cmd = Command::instance();
-    if (cmd.protocol_version != 0 && cmd.protocol_version != 1)
+    const DeviceSettings dev(cmd);
+    if (!dev.valid())
         return;
     const bool restore = updating;
     updating = true;
-    QWidget *const p1Only[] = {ui->SettingDev, ui->checkBoxReceiptLimit, ui->checkBoxLcdUnitTurn};
 
     // What the layout has no field for cannot be ticked: a save would store
     // nothing of it.
-    const qint16 layout = cmd.protocol_version;
-    const auto keeps = [layout](DeviceSetting setting) { return layoutKeeps(layout, setting); };
+    const auto keeps = [&dev](DeviceSetting setting) { return dev.keeps(setting); };
     ui->checkBoxLcdUnitTurn->setEnabled(keeps(DeviceSetting::LcdUnits));
     ui->checkBoxLoraTurnOn->setEnabled(keeps(DeviceSetting::Lora));
     ui->checkBoxGpsTurnOn->setEnabled(keeps(DeviceSetting::Gps));
@@ -95,51 +94,43 @@ void DeviceSetting_5_Window::UpdateParam(unsigned short)
     if (!keeps(DeviceSetting::Gps))
         ui->checkBoxGpsTurnOn->setChecked(false);
 
-    if (cmd.protocol_version == 0) {
-        // The buzzer register is not part of the refresh's blocks; a failed
-        // read leaves the value the image holds.
+    // The buzzer register is not part of the refresh's blocks on every
+    // layout; a failed read leaves the value the image holds.
+    if (dev.soundPwmReadApart())
         cmd.Read_Sound_Pwm();
-        for (QWidget *w : p1Only)
-            w->hide();
-        const quint16 options = cmd.p0.device.device_options;
-        ui->checkBoxBlockSound->setChecked(options & OptSoundBlocked);
-        ui->checkBoxTurnStateLed->setChecked(options & OptStateLed);
-        ui->checkBoxBlockCalib->setChecked(options & OptCalibMenuBlocked);
-        ui->checkBoxBleTurnOn->setChecked(options & OptBle);
-        ui->checkBoxBlockTurn->setChecked(options & OptTurnOffBlocked);
-        ui->checkBoxTestSoundTurnOn->setChecked(options & OptSoundTest);
-        ShownRange::show(ui->spinBoxPwmSound, cmd.p0.device.sound_pwm);
-    } else {
-        for (QWidget *w : p1Only)
-            w->show();
-        bool allAcknowledge = true;
-        for (int i = 0; i < qMin<int>(cmd.channel_count, 10); ++i) {
-            const ChannelSettings ch(cmd, i);
-            if (ch.channelOn() && !ch.receipt())
-                allAcknowledge = false;
-        }
-        ui->checkBoxReceiptLimit->setChecked(allAcknowledge);
-        const DeviceBlockP1 &dev = cmd.p1.device;
-        const quint32 options = dev.device_options;
-        ui->checkBoxBlockSound->setChecked(options & OptSoundBlocked);
-        ui->checkBoxTurnStateLed->setChecked(options & OptStateLed);
-        ui->checkBoxBlockCalib->setChecked(options & OptCalibMenuBlocked);
-        ui->checkBoxBleTurnOn->setChecked(options & OptBle);
-        ui->checkBoxLoraTurnOn->setChecked(options & OptLora);
-        ui->checkBoxGpsTurnOn->setChecked(options & OptGps);
-        ui->checkBoxBlockTurn->setChecked(options & OptTurnOffBlocked);
-        ui->checkBoxLcdUnitTurn->setChecked(options & OptLcdUnits);
-        ui->checkBoxTestSoundTurnOn->setChecked(options & OptSoundTest);
-        ShownRange::show(ui->spinBoxPwmSound, dev.sound_pwm);
-        ShownRange::show(ui->spinBoxTimeLedStatePulse, dev.led_pulse_time);
-        ShownRange::show(ui->spinBoxTimeLedStatePeriod, dev.led_period);
-        ShownRange::show(ui->spinBoxBattery_max, dev.battery_max);
-        ShownRange::show(ui->spinBoxBattery_min, dev.battery_min);
-        ShownRange::show(ui->spinBoxBattery_lim_1, dev.battery_limit_1);
-        ShownRange::show(ui->spinBoxBattery_lim_2, dev.battery_limit_2);
+    // Widgets of settings the layout has no field for are not shown at all.
+    ui->SettingDev->setVisible(keeps(DeviceSetting::StatusLedTiming) || keeps(DeviceSetting::BatteryThresholds));
+    ui->checkBoxReceiptLimit->setVisible(keeps(DeviceSetting::ReceiptAllChannels));
+    ui->checkBoxLcdUnitTurn->setVisible(keeps(DeviceSetting::LcdUnits));
+
+    const std::pair<QCheckBox *, DeviceOptionBit> options[] = {
+        {ui->checkBoxBlockSound, OptSoundBlocked},   {ui->checkBoxTurnStateLed, OptStateLed},
+        {ui->checkBoxBlockCalib, OptCalibMenuBlocked}, {ui->checkBoxBleTurnOn, OptBle},
+        {ui->checkBoxLoraTurnOn, OptLora},           {ui->checkBoxGpsTurnOn, OptGps},
+        {ui->checkBoxBlockTurn, OptTurnOffBlocked},  {ui->checkBoxLcdUnitTurn, OptLcdUnits},
+        {ui->checkBoxTestSoundTurnOn, OptSoundTest}};
+    for (const auto &[box, bit] : options)
+        if (dev.keepsOption(bit))
+            box->setChecked(dev.option(bit));
+    ShownRange::show(ui->spinBoxPwmSound, dev.soundPwm());
+
+    if (keeps(DeviceSetting::ReceiptAllChannels))
+        ui->checkBoxReceiptLimit->setChecked(dev.receiptOnAllChannels());
+    if (keeps(DeviceSetting::StatusLedTiming)) {
+        ShownRange::show(ui->spinBoxTimeLedStatePulse, dev.ledPulseTime());
+        ShownRange::show(ui->spinBoxTimeLedStatePeriod, dev.ledPeriod());
+    }
+    if (keeps(DeviceSetting::BatteryThresholds)) {
+        using B = DeviceSettings::Battery;
+        ShownRange::show(ui->spinBoxBattery_max, dev.batteryThreshold(B::Max));
+        ShownRange::show(ui->spinBoxBattery_min, dev.batteryThreshold(B::Min));
+        ShownRange::show(ui->spinBoxBattery_lim_1, dev.batteryThreshold(B::Limit1));
+        ShownRange::show(ui->spinBoxBattery_lim_2, dev.batteryThreshold(B::Limit2));
+    }
+    if (keeps(DeviceSetting::Navigation)) {
         for (int i = 0; i < GpsSystems; ++i)
-            checkBoxGps[i]->setChecked(dev.gps_config & (1u << i));
-        ui->comboBoxTypeStartGPS->setCurrentIndex(int((dev.gps_config & GpsStartMask) >> GpsStartShift));
+            checkBoxGps[i]->setChecked(dev.navigationSystem(i));
+        ui->comboBoxTypeStartGPS->setCurrentIndex(dev.navigationStart());
     }
     // The LED box names its state; a redraw that does not change the
     // state sends no signal, so the text is set here too.
@@ -156,18 +147,10 @@ void DeviceSetting_5_Window::UpdateConfig(unsigned short)
 // ---------------------------------------------------------------------------
 // Option bits
 
-void DeviceSetting_5_Window::storeOption(quint32 bit, int state, bool p1Only)
+void DeviceSetting_5_Window::storeOption(DeviceOptionBit bit, int state)
 {
-    if (updating)
-        return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0 && !p1Only) {
-        quint16 &options = cmd.p0.device.device_options;
-        options = state ? quint16(options | bit) : quint16(options & ~bit);
-    } else if (cmd.protocol_version == 1) {
-        quint32 &options = cmd.p1.device.device_options;
-        options = state ? (options | bit) : (options & ~bit);
-    }
+    if (!updating)
+        DeviceSettings(Command::instance()).setOption(bit, state != 0);
 }
 
 void DeviceSetting_5_Window::on_checkBoxBlockSound_stateChanged(int state) { storeOption(OptSoundBlocked, state); }
@@ -186,11 +169,11 @@ void DeviceSetting_5_Window::on_checkBoxTurnStateLed_stateChanged(int state)
 
 void DeviceSetting_5_Window::on_checkBoxTestSoundTurnOn_stateChanged(int state) { storeOption(OptSoundTest, state); }
 
-void DeviceSetting_5_Window::on_checkBoxLcdUnitTurn_stateChanged(int state) { storeOption(OptLcdUnits, state, true); }
+void DeviceSetting_5_Window::on_checkBoxLcdUnitTurn_stateChanged(int state) { storeOption(OptLcdUnits, state); }
 
-void DeviceSetting_5_Window::on_checkBoxLoraTurnOn_stateChanged(int state) { storeOption(OptLora, state, true); }
+void DeviceSetting_5_Window::on_checkBoxLoraTurnOn_stateChanged(int state) { storeOption(OptLora, state); }
 
-void DeviceSetting_5_Window::on_checkBoxGpsTurnOn_stateChanged(int state) { storeOption(OptGps, state, true); }
+void DeviceSetting_5_Window::on_checkBoxGpsTurnOn_stateChanged(int state) { storeOption(OptGps, state); }
 
 void DeviceSetting_5_Window::on_checkBoxReceiptLimit_stateChanged(int state)
 {
@@ -198,11 +181,7 @@ void DeviceSetting_5_Window::on_checkBoxReceiptLimit_stateChanged(int state)
     // sets only sums up their bits.
     if (updating)
         return;
-    Command &cmd = Command::instance();
-    if (cmd.protocol_version != 1)
-        return;
-    for (int i = 0; i < qMin<int>(cmd.channel_count, 10); ++i)
-        ChannelSettings(cmd, i).setReceipt(state != 0);
+    DeviceSettings(Command::instance()).setReceiptOnAllChannels(state != 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,51 +193,56 @@ void DeviceSetting_5_Window::on_spinBoxPwmSound_valueChanged(int value)
         return;
     value = ShownRange::entered(ui->spinBoxPwmSound, value);
     Command &cmd = Command::instance();
-    if (cmd.protocol_version == 0)
-        cmd.p0.device.sound_pwm = quint16(value);
-    else if (cmd.protocol_version == 1)
-        cmd.p1.device.sound_pwm = quint16(value);
-    else
+    DeviceSettings dev(cmd);
+    if (!dev.valid())
         return;
+    dev.setSoundPwm(value);
     // The detector plays the new setting at once, so the operator hears it.
     PageCommands::begin(*this);
     PageCommands::finish(*this, succeeded(cmd.Write_Sound_Pwm()));
 }
 
-void DeviceSetting_5_Window::storeP1(quint16 &field, QSpinBox *box, int value)
-{
-    if (!updating && Command::instance().protocol_version == 1)
-        field = quint16(ShownRange::entered(box, value));
-}
-
+// An entry is taken (and its box gets its range back) only where the layout
+// keeps the field.
 void DeviceSetting_5_Window::on_spinBoxTimeLedStatePulse_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.led_pulse_time, ui->spinBoxTimeLedStatePulse, value);
+    DeviceSettings dev(Command::instance());
+    if (!updating && dev.keeps(DeviceSetting::StatusLedTiming))
+        dev.setLedPulseTime(ShownRange::entered(ui->spinBoxTimeLedStatePulse, value));
 }
 
 void DeviceSetting_5_Window::on_spinBoxTimeLedStatePeriod_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.led_period, ui->spinBoxTimeLedStatePeriod, value);
+    DeviceSettings dev(Command::instance());
+    if (!updating && dev.keeps(DeviceSetting::StatusLedTiming))
+        dev.setLedPeriod(ShownRange::entered(ui->spinBoxTimeLedStatePeriod, value));
+}
+
+void DeviceSetting_5_Window::storeBattery(DeviceSettings::Battery which, QSpinBox *box, int value)
+{
+    DeviceSettings dev(Command::instance());
+    if (!updating && dev.keeps(DeviceSetting::BatteryThresholds))
+        dev.setBatteryThreshold(which, ShownRange::entered(box, value));
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_max_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_max, ui->spinBoxBattery_max, value);
+    storeBattery(DeviceSettings::Battery::Max, ui->spinBoxBattery_max, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_min_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_min, ui->spinBoxBattery_min, value);
+    storeBattery(DeviceSettings::Battery::Min, ui->spinBoxBattery_min, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_lim_1_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_limit_1, ui->spinBoxBattery_lim_1, value);
+    storeBattery(DeviceSettings::Battery::Limit1, ui->spinBoxBattery_lim_1, value);
 }
 
 void DeviceSetting_5_Window::on_spinBoxBattery_lim_2_valueChanged(int value)
 {
-    storeP1(Command::instance().p1.device.battery_limit_2, ui->spinBoxBattery_lim_2, value);
+    storeBattery(DeviceSettings::Battery::Limit2, ui->spinBoxBattery_lim_2, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -277,19 +261,13 @@ void DeviceSetting_5_Window::on_pushButton_TempsensorCalib_clicked()
 
 void DeviceSetting_5_Window::on_myTableGPS_cellChanged(int row, int column)
 {
-    Command &cmd = Command::instance();
-    if (!layoutKeeps(cmd.protocol_version, DeviceSetting::Navigation) || row < 0 || row >= GpsSystems || column != 0)
+    if (row < 0 || row >= GpsSystems || column != 0)
         return;
-    const quint32 bit = 1u << row;
-    quint32 &config = cmd.p1.device.gps_config;
-    config = checkBoxGps[row]->isChecked() ? (config | bit) : (config & ~bit);
+    DeviceSettings(Command::instance()).setNavigationSystem(row, checkBoxGps[row]->isChecked());
 }
 
 void DeviceSetting_5_Window::on_comboBoxTypeStartGPS_activated(int index)
 {
-    Command &cmd = Command::instance();
-    if (updating || !layoutKeeps(cmd.protocol_version, DeviceSetting::Navigation) || index < 0 || index > 3)
-        return;
-    quint32 &config = cmd.p1.device.gps_config;
-    config = (config & ~GpsStartMask) | (quint32(index) << GpsStartShift);
+    if (!updating)
+        DeviceSettings(Command::instance()).setNavigationStart(index);
 }

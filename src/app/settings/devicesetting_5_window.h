@@ -10,6 +10,7 @@
 // UpdateConfig.
 #pragma once
 
+#include "device_settings.h"
 #include "embedded_page.h"
 
 namespace Ui {
@@ -58,9 +59,9 @@ private slots:
 private:
     // Sets or clears `bit` of device_options of the layout in use; bits
     // that layout p0 does not have (p1Only) are left alone there.
-    void storeOption(quint32 bit, int state, bool p1Only = false);
+    void storeOption(DeviceOptionBit bit, int state);
     // A 16-bit field of the layout p1 device block, entered into `box`.
-    void storeP1(quint16 &field, QSpinBox *box, int value);
+    void storeBattery(DeviceSettings::Battery which, QSpinBox *box, int value);
 
     Ui::DeviceSetting_5_Window *ui;
     bool updating = false; // set while the page redraws
