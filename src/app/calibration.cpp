@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <utility>
+
 using namespace Calib;
 
 Calibration_Channel *CalibChannelArray[10] = {};

@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -265,6 +266,16 @@ private slots:
         QCOMPARE(e.gas, QStringLiteral("CO"));
         // From the span gas applied to the outcome: the waits above.
         QVERIFY2(e.durationMs.value_or(0) >= 1300, qPrintable(QString::number(e.durationMs.value_or(-1))));
+
+        // The offer writes the certificate of this calibration where the
+        // operator says.
+        const QString pdf = historyDir->filePath(QStringLiteral("certificate.pdf"));
+        {
+            ModalAnswerer modal(ModalAnswerer::chooseFile(pdf));
+            certificate->click();
+            QVERIFY2(modal.texts().join(QString()).isEmpty(), qPrintable(modal.texts().join(QStringLiteral(" | ")))); // the file dialog only
+        }
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void bumpTestRecordsWhenThreshold1WasCrossed()
