@@ -20,12 +20,14 @@
 #include "devicesettingallwindow_1.h"
 #include "dialog_job_ui.h"
 #include "firmware_transfer.h"
+#include "history_recorder.h"
 #include "history_window.h"
 #include "iofile.h"
 #include "measurewindow.h"
 #include "program_folders.h"
 #include "qt_catalogue.h"
 #include "reference.h"
+#include "service_history.h"
 
 #include <QApplication>
 #include <QThread>
@@ -92,6 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->groupBoxDevice->hide();
 
     FileLoad();
+    StartHistory();
 
     // Anything but the exact English catalogue name (also an empty or damaged
     // settings line) starts the program in Russian. Both handlers end with the
@@ -119,6 +122,11 @@ MainWindow::~MainWindow()
     // that cannot be written keeps its previous contents; closing said so.
     FileSave();
 
+    // What is not yet in the history stays in its queue file for the next start.
+    if (history_recorder && ServiceHistory::recorder() == history_recorder.get())
+        ServiceHistory::setRecorder(nullptr);
+    history_recorder.reset();
+
     if (MainWindow_ptr == this)
         MainWindow_ptr = nullptr;
     // The hosted pages are children of this window and go with it.
@@ -145,6 +153,25 @@ void MainWindow::closeEvent(QCloseEvent *event)
                              tr("Настройки программы не сохранены в файл %1:\n%2\nВ файле остались прежние настройки.")
                                  .arg(QDir::toNativeSeparators(filename), reason));
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::StartHistory()
+{
+    auto recorder = std::make_unique<History::Recorder>(HistorySettings::load().storeInUse());
+    // Said once when the database goes away and once when it is back; the
+    // service actions go on all the same, their records wait in the queue.
+    connect(recorder.get(), &History::Recorder::availabilityChanged, this,
+            [this](bool available, const QString &reason) {
+                statusBar()->showMessage(
+                    available ? tr("История обслуживания снова доступна: записи из очереди сохранены")
+                              : tr("История недоступна: записи сохраняются в очереди (%1)").arg(reason));
+            });
+    if (!recorder->start()) {
+        statusBar()->showMessage(tr("История обслуживания не ведётся: %1").arg(recorder->error()));
+        return;
+    }
+    history_recorder = std::move(recorder);
+    ServiceHistory::setRecorder(history_recorder.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -746,6 +773,10 @@ void MainWindow::on_action_connect_triggered()
         }
         Update_Tab();
     }
+    // The detector and its configuration as the full read found them go to
+    // the service history.
+    if (connected && cmd.port_connected != 0)
+        ServiceHistory::connected(cmd);
     // A model without a look (430) leaves no message of its own.
     if (connected && statusBar()->currentMessage() == tr("Подключение..."))
         statusBar()->clearMessage();
@@ -897,12 +928,14 @@ void MainWindow::on_pushButton_Save_Param_clicked()
     bool saved;
     {
         BusyCursor busy;
+        ServiceHistory::beforeWrite(Command::instance());
         saved = Command::instance().Save_Param();
     }
     if (!saved) {
         ReportExchangeError();
         return;
     }
+    ServiceHistory::written(Command::instance());
     Update_Param(CurrentTab());
     if (offline())
         statusBar()->showMessage(offlineStored());
@@ -915,12 +948,14 @@ bool MainWindow::Write_All_Param_To_Device(unsigned char factory)
     bool written;
     {
         BusyCursor busy;
+        ServiceHistory::beforeWrite(Command::instance());
         written = Command::instance().Write_All_Param(factory != 0);
     }
     if (!written) {
         ReportExchangeError();
         return false;
     }
+    ServiceHistory::written(Command::instance());
     statusBar()->showMessage(offline() ? offlineStored() : tr("Успешная передача данных"));
     return true;
 }
@@ -1013,6 +1048,7 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
     quint16 result;
     {
         BusyCursor busy;
+        ServiceHistory::beforeWrite(Command::instance());
         result = DetectorCommands::restoreFactory(Command::instance());
     }
     if (anyFailed(result)) {
@@ -1020,6 +1056,9 @@ void MainWindow::on_pushButtonReadFactorySettings_clicked()
         return;
     }
     Update_Param(CurrentTab());
+    // The detector now holds its factory settings; the refresh brought in
+    // those of the tab shown, the image keeps the rest as read before.
+    ServiceHistory::written(Command::instance());
 }
 
 void MainWindow::TakeTableEdits()

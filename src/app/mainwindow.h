@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+namespace History {
+class Recorder;
+}
 class BusyCursor;
 class EmbeddedPage;
 class QStackedWidget;
@@ -153,6 +156,9 @@ private:
     void SetDeviceLanguage(quint16 language);
     // Logs in directly with one of the fixed accounts.
     void LoginAs(const QString &name, const QString &password);
+    // The service history's recorder, from history.ini; without one (its
+    // queue cannot be opened) nothing is recorded and nothing else changes.
+    void StartHistory();
 
     Ui::MainWindow *ui = nullptr;
     QTimer *timer_calib = nullptr;
@@ -170,4 +176,7 @@ private:
     // indexed by channel.
     std::array<QStackedWidget *, 10> stacks_1{};
     std::array<QStackedWidget *, 10> stacks_2{};
+
+    // The program's one recorder of the service history; null: none.
+    std::unique_ptr<History::Recorder> history_recorder;
 };

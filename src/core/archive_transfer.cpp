@@ -134,6 +134,7 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
                                bool download)
 {
     const quint32 total = end - first;
+    m_transferred = 0;
     int per_request = recordsPerRequest(record_size);
     Command::ProgressDialogInit(m_ui, tr("Выполнение процесса..."), tr("Завершить"), 0, 100);
     QElapsedTimer time_prog;
@@ -167,6 +168,7 @@ bool ArchiveTransfer::transfer(QFile &file, quint32 first, quint32 end, quint16 
             break;
         }
         first += quint32(got);
+        m_transferred += quint32(got);
         const quint32 done_now = total - (end - first);
         const float left = float(end - first) / float(done_now);
         const int seconds = int(qint64(time_prog.elapsed() / 1000.0 * left));
@@ -257,6 +259,8 @@ bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial
                                              quint32 begin)
 {
     cancelled = false;
+    sync_first = 0;
+    sync_added = 0;
     Command::LinkJob job(m_cmd);
     std::memset(log_record, 0, sizeof log_record);
     if (!checkRecordSize(record_size))
@@ -281,11 +285,14 @@ bool ArchiveTransfer::synchronization_archiv(quint16 record_size, quint32 serial
     // its ring: the file continues with the oldest it has.
     if (first < begin)
         first = begin;
+    sync_first = first;
     if (first >= current)
         return true; // up to date
     if (current > kMaxRecordsPerRun && first < current - kMaxRecordsPerRun)
         first = current - kMaxRecordsPerRun;
+    sync_first = first;
     const bool ok = transfer(file, first, current, record_size, false);
+    sync_added = m_transferred;
     file.close();
     return ok;
 }

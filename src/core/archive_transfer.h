@@ -49,6 +49,13 @@ public:
     // back to its last whole record first. True when the file is up to date.
     bool synchronization_archiv(quint16 record_size, quint32 serial_number, quint32 current, quint32 begin);
 
+    // What the last synchronisation added to the file: the records
+    // [sync_first, sync_first + sync_added) of the detector's archive; none
+    // (sync_added 0, sync_first the next record expected) when the file was
+    // up to date or nothing could be fetched.
+    quint32 sync_first = 0;
+    quint32 sync_added = 0;
+
     // Records per function 12 request for a record size: as many as fill the
     // 3000-byte reply buffer, at most count_log_archiv_read_my (24 for 48-
     // and 120-byte records, 16 for 168-byte records). 0 for a size of 0.
@@ -96,5 +103,7 @@ private:
 
     Command &m_cmd;
     JobUi &m_ui;
+    // Records the last transfer() wrote to its file.
+    quint32 m_transferred = 0;
     QString m_logFolder;
 };

@@ -98,6 +98,18 @@ bool digitalSensor(const Command &cmd, int k)
 
 bool reportsPressure(const Command &cmd) { return cmd.protocol_version == 1; }
 
+bool pastThreshold1(const Command &cmd, int k, double reading, double threshold)
+{
+    bool falling = false;
+    if (k >= 0 && k <= 9) {
+        if (cmd.protocol_version == 0)
+            falling = cmd.p0.channel[k].alarm_threshold_1 & ChannelBits::ThresholdFallingP0;
+        else if (cmd.protocol_version == 1)
+            falling = cmd.p1.channel[k].channel_flags & ChannelBits::FlagFallingThreshold1;
+    }
+    return falling ? reading <= threshold : reading >= threshold;
+}
+
 bool calibratable(const Command &cmd, int k)
 {
     if (k < 0 || k > 9)

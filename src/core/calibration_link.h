@@ -202,7 +202,18 @@ struct Record
     double after = 0;        // reading after it
     bool passed = false;
     QString note;            // why it failed ("exchange error", "sensor error", "cancelled", ...)
+    // From the gas applied (zero, span) or the test's start (bump) until
+    // the outcome; -1 when unknown.
+    qint64 durationMs = -1;
+    // Bump test: from its start until a tick first read the channel past
+    // its threshold 1; -1 when no tick did.
+    qint64 threshold1Ms = -1;
 };
+
+// Whether `reading` (displayed unit) is past the channel's threshold 1
+// `threshold` (displayed unit, as gasValue() gives it for KindBump): at or
+// above it for a rising threshold, at or below it for a falling one.
+bool pastThreshold1(const Command &cmd, int k, double reading, double threshold);
 
 // The record's fields for channel k of the detector in `cmd`, with the
 // gas, unit and time filled in.

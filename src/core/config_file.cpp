@@ -5,6 +5,7 @@
 #include "job_ui.h"
 #include "write_read_file.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstring>
@@ -122,6 +123,17 @@ int ConfigFile::assemble(const DeviceImage &image, quint8 *block)
             put(&p1->channel[k], kChannelP1);
     }
     return at;
+}
+
+QByteArray ConfigFile::content(const DeviceImage &image)
+{
+    quint8 block[kMaxBlockSize] = {};
+    const int size = assemble(image, block);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteFileLine(buffer, block, kBytesPerLine, unsigned(size));
+    return bytes;
 }
 
 bool ConfigFile::Write_config()

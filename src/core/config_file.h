@@ -12,6 +12,7 @@
 // depends on the protocol and the model.
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
@@ -41,6 +42,11 @@ public:
     // its archive addresses never change; a load sets bit 5 of
     // device_options. Callers write the image to the detector only after true.
     bool Read_config();
+
+    // The bytes of the file Write_config() writes for `image`, made in
+    // memory (the service history's configuration snapshots). Empty under a
+    // protocol other than 0 and 1.
+    static QByteArray content(const DeviceImage &image);
 
     // Bytes of the block the writer produces for the image as it is now.
     static int blockSize(const DeviceImage &image);

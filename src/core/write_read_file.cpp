@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 
-bool WriteFileLine(QFile &file, const quint8 *data, unsigned line_length, unsigned count)
+bool WriteFileLine(QIODevice &file, const quint8 *data, unsigned line_length, unsigned count)
 {
     if (count == 0)
         return true;

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+class QIODevice;
+
 class QFile;
 
 // Appends `count` bytes from `data` at the file's current position as lines
@@ -13,7 +15,7 @@ class QFile;
 // for a count of 0. Returns false when the file did not take every line
 // (full disk, I/O error, a line length of 0), so that no caller reports a
 // save that did not happen.
-bool WriteFileLine(QFile &file, const quint8 *data, unsigned line_length, unsigned count);
+bool WriteFileLine(QIODevice &file, const quint8 *data, unsigned line_length, unsigned count);
 
 // Reads the line that starts at file position `position`, drops every ':'
 // (Intel HEX lines), decodes the hexadecimal digits as QByteArray::fromHex

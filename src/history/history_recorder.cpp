@@ -168,6 +168,18 @@ QString Recorder::record(const ConfigSnapshot &r) { return append({toJson(r, new
 QString Recorder::record(const ChannelEvent &r) { return append({toJson(r, newUid())}); }
 QString Recorder::record(const ArchiveSync &r) { return append({toJson(r, newUid())}); }
 
+QString Recorder::record(const QVector<ChannelEvent> &events)
+{
+    if (events.isEmpty())
+        return {};
+    QList<QJsonObject> lines;
+    const QString first = newUid();
+    lines.append(toJson(events.first(), first));
+    for (int i = 1; i < events.size(); ++i)
+        lines.append(toJson(events.at(i), newUid()));
+    return append(lines).isEmpty() ? QString() : first;
+}
+
 QString Recorder::record(Cylinder &cylinder)
 {
     if (cylinder.uid.isEmpty())

@@ -14,6 +14,7 @@
 #include "history_store.h"
 
 #include <QObject>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     QString record(const ConfigSnapshot &snapshot);
     QString record(const ChannelEvent &event);
     QString record(const ArchiveSync &sync);
+    // The events of one calibration step or bump test, every channel's, in
+    // one flush; the first one's id.
+    QString record(const QVector<ChannelEvent> &events);
     // A connect: the detector and its configuration in one flush.
     QString recordConnect(const DetectorSeen &seen, const QByteArray &configuration);
     // Adds a cylinder to the register; fills cylinder.uid when empty.

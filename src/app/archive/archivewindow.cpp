@@ -8,6 +8,7 @@
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
+#include "service_history.h"
 #include "shown_range.h"
 
 #include <QFileDialog>
@@ -143,6 +144,10 @@ void ArchiveWindow::on_pushButtonSyncArchive_clicked()
     const bool ok = transfer.synchronization_archiv(archive_record_size, serial_number, current_address,
                                                      begin_address);
     file_archive_in = transfer.file_archive_in;
+    // What reached the file goes to the service history, also from a
+    // synchronisation cut short.
+    if (ok || transfer.sync_added > 0)
+        ServiceHistory::archiveSync(Command::instance(), transfer.sync_first, transfer.sync_added);
     showOutcome(ok                   ? tr("Архив синхронизирован")
                 : transfer.cancelled ? tr("Синхронизация архива отменена")
                                      : tr("Архив не синхронизирован"));

@@ -3,16 +3,21 @@
 
 #include "accounts.h"
 #include "calibration_channel.h"
+#include "certificate.h"
 #include "channel_settings.h"
 #include "command.h"
 #include "globals.h"
 #include "iofile.h"
+#include "service_history.h"
 #include "trendchart.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QThread>
+
+#include <utility>
 
 using namespace Calib;
 
@@ -27,6 +32,10 @@ constexpr int TickMs = 500;
 constexpr int AfterConfirmMs = 500;
 
 int channelsInUse() { return qBound(0, int(Command::instance().channel_count), 10); }
+
+// The cylinder picked stays picked for the pages that replace this one
+// (every rebuild makes a new page) until the operator picks another.
+QString g_pickedCylinder;
 
 void busyWait(int ms)
 {
@@ -46,6 +55,20 @@ Calibration::Calibration(QWidget *parent) : EmbeddedPage(parent), ui(new Ui::Cal
               ui->stackedWidget_4, ui->stackedWidget_5, ui->stackedWidget_6, ui->stackedWidget_7,
               ui->stackedWidget_8, ui->stackedWidget_9};
     connect(&own_timer, &QTimer::timeout, this, &Calibration::Timer);
+    threshold1_ms.fill(-1);
+
+    // Beside "Отмена": the test gas cylinder in use, and after an outcome
+    // the certificate, neither of which stops the work on the page.
+    cylinder_box = new QComboBox(ui->frameCalibButton);
+    cylinder_box->setObjectName(QStringLiteral("comboBoxCylinder"));
+    cylinder_box->setGeometry(5, 56, 172, 26);
+    fillCylinders();
+    connect(cylinder_box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Calibration::cylinderPicked);
+    certificate_button = new QPushButton(tr("Свидетельство..."), ui->frameCalibButton);
+    certificate_button->setObjectName(QStringLiteral("pushButtonCertificate"));
+    certificate_button->setGeometry(363, 56, 172, 26);
+    certificate_button->hide();
+    connect(certificate_button, &QPushButton::clicked, this, &Calibration::offerCertificate);
 
     UpdateDialog();
     CurrentConfigCalib(0);
@@ -175,7 +198,8 @@ void Calibration::UpdateParam()
     Command &cmd = Command::instance();
     const int channels = channelsInUse();
     updating = true;
-    ui->labelStatusInfo->setText(QStringLiteral(" "));
+    const QString warning = cylinderWarning();
+    ui->labelStatusInfo->setText(warning.isEmpty() ? QStringLiteral(" ") : warning);
     for (int k = 0; k < channels; ++k)
         panels[size_t(k)]->UpdateParam(quint16(k), kindOf(stage));
     for (int k = 0; k < channels; ++k)
@@ -207,6 +231,7 @@ void Calibration::UpdateParam()
 
 void Calibration::ClearResults()
 {
+    certificate_button->hide();
     for (int k = 0; k < channelsInUse(); ++k)
         panels[size_t(k)]->ClearResult();
 }
@@ -255,6 +280,7 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         return;
     }
     if (procedure == Procedure::Zero || procedure == Procedure::Span) {
+        procedure_clock.start();
         stage = activeStage(procedure);
         ShowStage();
         ui->labelStatusInfo->setText(StagePrompt());
@@ -296,6 +322,8 @@ void Calibration::Buttoncalibrate_clicked(QPushButton *button)
         writeRecords();
     } else {
         bump_watch.start(Command::instance());
+        procedure_clock.start();
+        threshold1_ms.fill(-1);
         stage = Stage::BumpRunning;
         ShowStage();
         ui->labelStatusInfo->setText(StagePrompt());
@@ -353,12 +381,17 @@ void Calibration::confirm()
         r.after = panels[size_t(k)]->concentrationShown();
         r.time = QDateTime::currentDateTime();
         const bool sensorError = panels[size_t(k)]->lastSensorError();
+        r.durationMs = procedure_clock.isValid() ? procedure_clock.elapsed() : -1;
         r.passed = !sensorError && !Link::anyFailed(results[size_t(k)]) && Link::succeeded(committed);
         r.note = sensorError ? QStringLiteral("sensor error")
                : Link::anyFailed(results[size_t(k)]) ? QStringLiteral("exchange error")
                : !Link::succeeded(committed) ? QStringLiteral("not committed")
                : QString();
     }
+    // The detector now holds the new calibration values.
+    if (Link::succeeded(committed))
+        ServiceHistory::written(cmd);
+    history_outcome = true;
     writeRecords();
 }
 
@@ -426,8 +459,19 @@ void Calibration::Timer()
         if (trends)
             panels[size_t(k)]->ShowTrend(live_trend);
     }
+    // A bump test: when each channel's reading first got past its threshold 1.
+    if (procedure_clock.isValid() && bump != BumpState::LinkLost && !Link::anyFailed(live)) {
+        for (int k = 0; k < channels; ++k) {
+            const size_t i = size_t(k);
+            if (pending[i] && records[i].procedure == QLatin1String("bump") && threshold1_ms[i] < 0
+                && pastThreshold1(cmd, k, panels[i]->concentrationShown(), records[i].cylinder))
+                threshold1_ms[i] = procedure_clock.elapsed();
+        }
+    }
 
     if (bump == BumpState::Passed || bump == BumpState::Failed || bump == BumpState::NotRunning) {
+        // A test the detector did not run has no result to keep.
+        history_outcome = bump != BumpState::NotRunning;
         finishRecords(bump == BumpState::Passed,
                       bump == BumpState::Passed ? QString()
                       : bump == BumpState::Failed ? QStringLiteral("detector reported failure")
@@ -528,11 +572,15 @@ void Calibration::finishRecords(bool passed, const QString &note)
         r.time = QDateTime::currentDateTime();
         r.passed = passed;
         r.note = note;
+        r.durationMs = procedure_clock.isValid() ? procedure_clock.elapsed() : -1;
+        if (r.procedure == QLatin1String("bump"))
+            r.threshold1Ms = threshold1_ms[size_t(k)];
     }
 }
 
 void Calibration::writeRecords()
 {
+    QVector<Record> written;
     for (int k = 0; k < 10; ++k) {
         if (!pending[size_t(k)])
             continue;
@@ -540,5 +588,89 @@ void Calibration::writeRecords()
         // The journal is a convenience beside the detector's own dates; a
         // folder that cannot be written does not stop a calibration.
         appendToJournal(JournalPath(), records[size_t(k)]);
+        written.append(records[size_t(k)]);
     }
+    const bool outcome = std::exchange(history_outcome, false);
+    if (!outcome || written.isEmpty())
+        return;
+    // The service history keeps the detector's outcomes, with the cylinder
+    // that served; the queue takes them without waiting for the database.
+    const int picked = cylinder_box->currentIndex() - 1;
+    const CylinderChoice *cylinder = picked >= 0 && picked < cylinders.size() ? &cylinders[picked] : nullptr;
+    ServiceHistory::calibration(Command::instance(), written, cylinder ? cylinder->uid : QString(),
+                                cylinder ? cylinder->concentration : -1.0);
+    if (ServiceHistory::recorder() && Command::instance().port_connected != 0) {
+        certificate_serial = written.first().serial;
+        certificate_model = written.first().model;
+        certificate_bump = written.first().procedure == QLatin1String("bump");
+        certificate_button->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cylinder and certificate
+
+void Calibration::fillCylinders()
+{
+    cylinders.clear();
+    const QDate today = QDate::currentDate();
+    for (const History::CylinderRow &row : ServiceHistory::cylinders()) {
+        CylinderChoice c;
+        c.uid = row.uid;
+        c.concentration = row.concentration;
+        c.expiry = row.expiry;
+        c.text = QStringLiteral("%1 %2 %3").arg(row.gas, QString::number(row.concentration), row.unit);
+        if (!row.lot.isEmpty())
+            c.text += tr(", партия %1").arg(row.lot);
+        if (row.expiry.isValid() && row.expiry < today)
+            c.text += tr(" (просрочен)");
+        cylinders.append(c);
+    }
+    QSignalBlocker block(cylinder_box);
+    cylinder_box->clear();
+    cylinder_box->addItem(QStringLiteral("—"));
+    int current = 0;
+    for (int i = 0; i < cylinders.size(); ++i) {
+        cylinder_box->addItem(cylinders[i].text, cylinders[i].uid);
+        if (!g_pickedCylinder.isEmpty() && cylinders[i].uid == g_pickedCylinder)
+            current = i + 1;
+    }
+    cylinder_box->setCurrentIndex(current);
+    cylinder_box->setToolTip(tr("Баллон с газом"));
+    cylinder_box->setEnabled(!cylinders.isEmpty());
+}
+
+QString Calibration::cylinderWarning() const
+{
+    const int picked = cylinder_box ? cylinder_box->currentIndex() - 1 : -1;
+    if (picked < 0 || picked >= cylinders.size())
+        return QString();
+    const CylinderChoice &c = cylinders[picked];
+    if (!c.expiry.isValid() || c.expiry >= QDate::currentDate())
+        return QString();
+    return tr("Срок годности баллона истёк %1").arg(c.expiry.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void Calibration::cylinderPicked(int index)
+{
+    g_pickedCylinder = index > 0 && index <= cylinders.size() ? cylinders[index - 1].uid : QString();
+    const QString warning = cylinderWarning();
+    cylinder_box->setStyleSheet(warning.isEmpty() ? QString() : QStringLiteral("color: red"));
+    // A procedure's prompt stays; the warning shows while the page is idle,
+    // and goes with a cylinder that is not expired.
+    if (!Calib::isActive(stage)) {
+        if (!warning.isEmpty())
+            ui->labelStatusInfo->setText(warning);
+        else if (ui->labelStatusInfo->text() == cylinder_warning_shown)
+            ui->labelStatusInfo->setText(QStringLiteral(" "));
+    }
+    cylinder_warning_shown = warning;
+}
+
+void Calibration::offerCertificate()
+{
+    // The outcome may still be on its way to the database.
+    if (History::Recorder *recorder = ServiceHistory::recorder(); recorder && recorder->available())
+        recorder->waitWritten(2000);
+    offerCalibrationCertificate(this, QString::number(certificate_serial), certificate_model, certificate_bump);
 }

@@ -13,7 +13,11 @@
 // lost ends whatever was in progress and says so.
 //
 // Every zero, span and bump-test outcome is appended, one line per channel,
-// to the calibration journal log/calibration.csv in the program's folder.
+// to the calibration journal log/calibration.csv in the program's folder,
+// and each confirmed calibration and each bump test the detector ended goes
+// to the service history, with the cylinder of the register the operator
+// picked (optional) and, for a bump test, when each channel first read past
+// its threshold 1. After such an outcome the page offers its certificate.
 #pragma once
 
 #include "calibration_link.h"
@@ -21,14 +25,18 @@
 #include "embedded_page.h"
 #include "live_trend.h"
 
+#include <QDate>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QVector>
 #include <array>
 
 namespace Ui {
 class Calibration;
 }
 class Calibration_Channel;
+class QComboBox;
 class QPushButton;
 class QStackedWidget;
 
@@ -103,6 +111,15 @@ private:
     bool procedureWaiting() const;
     bool bumpRunning() const;
 
+    // The cylinders of the register in the cylinder box ("—": none named).
+    void fillCylinders();
+    void cylinderPicked(int index);
+    // The warning about the cylinder picked when it is past its expiry date;
+    // empty otherwise.
+    QString cylinderWarning() const;
+    // The certificate of the last outcome the history received.
+    void offerCertificate();
+
     Ui::Calibration *ui;
     std::array<QStackedWidget *, 10> stacks{};
     // This page's panels (CalibChannelArray holds those of the page in use).
@@ -121,4 +138,28 @@ private:
     // The procedure's outcomes not yet journalled, per channel.
     std::array<bool, 10> pending{};
     std::array<Calib::Record, 10> records{};
+
+    // Since the gas was applied (zero, span) or the bump test started.
+    QElapsedTimer procedure_clock;
+    // Bump test: when each channel first read past its threshold 1 (-1: not yet).
+    std::array<qint64, 10> threshold1_ms{};
+    // The records about to be written are outcomes of the detector (a
+    // confirmed calibration, a bump test it ended), which the history keeps.
+    bool history_outcome = false;
+
+    struct CylinderChoice
+    {
+        QString uid;
+        double concentration = 0;
+        QDate expiry;
+        QString text;
+    };
+    QVector<CylinderChoice> cylinders;
+    QComboBox *cylinder_box = nullptr;
+    QString cylinder_warning_shown;
+    QPushButton *certificate_button = nullptr;
+    // The detector and kind of the last outcome, for its certificate.
+    quint32 certificate_serial = 0;
+    quint16 certificate_model = 0;
+    bool certificate_bump = false;
 };

@@ -198,14 +198,15 @@ bool Certificate::writePdf(const QString &file, QString *error) const
     return true;
 }
 
-bool offerCalibrationCertificate(QWidget *parent, const QString &serial, int model)
+bool offerCalibrationCertificate(QWidget *parent, const QString &serial, int model, bool bump)
 {
     const HistorySettings settings = HistorySettings::load();
-    History::Store store(settings.store, QStringLiteral("ivra-certificate"));
+    History::Store store(settings.storeInUse(), QStringLiteral("ivra-certificate"));
     Certificate certificate;
-    if (!store.open() || !Certificate::latest(store, serial, model, false, settings.centreName, &certificate)) {
+    if (!store.open() || !Certificate::latest(store, serial, model, bump, settings.centreName, &certificate)) {
         QMessageBox::warning(parent, Certificate::tr("Свидетельство"),
-                             Certificate::tr("В истории нет калибровки этого прибора"));
+                             bump ? Certificate::tr("В истории нет BUMP теста этого прибора")
+                                  : Certificate::tr("В истории нет калибровки этого прибора"));
         return false;
     }
     const QString file = QFileDialog::getSaveFileName(

@@ -34,8 +34,9 @@ public:
     bool writePdf(const QString &file, QString *error = nullptr) const;
 };
 
-// After a calibration: asks where to save the certificate of the detector's
-// latest calibration session and writes it. False when there is none, the
-// operator cancelled or the file could not be written (after a message).
+// After a calibration (or, with `bump`, a bump test): asks where to save the
+// certificate of the detector's latest such session and writes it. False
+// when there is none, the operator cancelled or the file could not be
+// written (after a message).
 class QWidget;
-bool offerCalibrationCertificate(QWidget *parent, const QString &serial, int model);
+bool offerCalibrationCertificate(QWidget *parent, const QString &serial, int model, bool bump = false);

@@ -1,6 +1,6 @@
 #include "history_settings.h"
 
-#include "program_folders.h"
+#include "iofile.h"
 
 #include <QSettings>
 
@@ -10,7 +10,17 @@ QString g_file;
 
 QString HistorySettings::fileName()
 {
-    return g_file.isEmpty() ? ProgramFolders::data() + QStringLiteral("/history.ini") : g_file;
+    return g_file.isEmpty() ? SettingsFolder() + QStringLiteral("/history.ini") : g_file;
+}
+
+History::Settings HistorySettings::storeInUse() const
+{
+    History::Settings s = store;
+    if (s.sqliteFile.isEmpty())
+        s.sqliteFile = SettingsFolder() + QStringLiteral("/history.sqlite");
+    if (s.queueFolder.isEmpty())
+        s.queueFolder = SettingsFolder();
+    return s;
 }
 
 void HistorySettings::setFileName(const QString &file) { g_file = file; }

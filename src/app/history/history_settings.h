@@ -15,6 +15,9 @@ struct HistorySettings
     QString centreName;
 
     static HistorySettings load();
+    // The store with its defaults filled in: the SQLite file and the queue
+    // files in the folder of the program's settings file.
+    History::Settings storeInUse() const;
     bool save() const; // false when the file could not be written
 
     // The settings file; tests point it elsewhere (empty: the default).

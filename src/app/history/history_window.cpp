@@ -62,7 +62,7 @@ void HistoryWindow::openStore()
 {
     delete m_model;
     m_model = nullptr;
-    m_store = std::make_unique<History::Store>(m_settings.store,
+    m_store = std::make_unique<History::Store>(m_settings.storeInUse(),
                                                QStringLiteral("ivra-history-window-%1").arg(++g_windows));
     if (!m_store->open()) {
         ui->labelStatus->setText(tr("История недоступна: %1").arg(m_store->lastError()));

@@ -5,6 +5,7 @@
 #include "channel_types.h"
 #include "command.h"
 #include "page_commands.h"
+#include "service_history.h"
 #include "shown_range.h"
 #include "value_tables.h"
 
@@ -760,8 +761,10 @@ void DeviceSetting_4_Window::on_pushButton_clicked()
         return;
     PageCommands::begin(*this);
     Command &cmd = Command::instance();
+    ServiceHistory::beforeWrite(cmd);
     if (!PageCommands::finish(*this, cmd.Write_Param_one_chan()))
         return;
+    ServiceHistory::written(cmd);
     UpdateParam(quint16(cmd.current_channel));
 }
 

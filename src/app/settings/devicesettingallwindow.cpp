@@ -9,6 +9,7 @@
 #include "dialog_job_ui.h"
 #include "globals.h"
 #include "page_commands.h"
+#include "service_history.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -130,5 +131,7 @@ void DeviceSettingAllWindow::on_pushButton_clicked()
     // The tables as the operator sees them are the ones written.
     UpdateTable();
     PageCommands::begin(*this);
-    PageCommands::finish(*this, Command::instance().Write_Tables_one_chan());
+    ServiceHistory::beforeWrite(Command::instance());
+    if (PageCommands::finish(*this, Command::instance().Write_Tables_one_chan()))
+        ServiceHistory::written(Command::instance());
 }

@@ -1,0 +1,172 @@
+#include "service_history.h"
+
+#include "calibration_link.h"
+#include "command.h"
+#include "config_file.h"
+#include "device_models.h"
+#include "history_settings.h"
+
+
+namespace ServiceHistory {
+
+namespace {
+
+History::Recorder *g_recorder = nullptr;
+
+// The configuration the connected detector holds, as far as the program
+// knows, and whose it is.
+QByteArray g_known;
+History::DetectorKey g_knownKey;
+
+QVector<History::CylinderRow> g_cylinders;
+
+quint32 serialOf(const Command &cmd)
+{
+    return cmd.protocol_version == 0 ? cmd.p0.device.serial_number
+         : cmd.protocol_version == 1 ? quint32(cmd.p1.device.serial_number)
+                                     : 0;
+}
+
+History::DetectorKey keyOf(const Command &cmd)
+{
+    return {QString::number(serialOf(cmd)), int(cmd.device_code)};
+}
+
+History::DetectorKey keyOf(quint32 serial, quint16 model) { return {QString::number(serial), int(model)}; }
+
+bool sameKey(const History::DetectorKey &a, const History::DetectorKey &b)
+{
+    return a.serial == b.serial && a.model == b.model;
+}
+
+// A detector of the model table on a live line, read in a layout the
+// configuration file knows.
+bool detectorConnected(const Command &cmd)
+{
+    const DeviceModel *model = models::find(cmd.device_code);
+    return g_recorder && cmd.port_connected != 0 && model && model->detector
+        && (cmd.protocol_version == 0 || cmd.protocol_version == 1);
+}
+
+History::Origin originOf(const Command &cmd) { return {QString(), cmd.login_name}; }
+
+} // namespace
+
+void setRecorder(History::Recorder *recorder)
+{
+    g_recorder = recorder;
+    g_known.clear();
+    g_knownKey = {};
+}
+
+History::Recorder *recorder() { return g_recorder; }
+
+void connected(const Command &cmd)
+{
+    if (!detectorConnected(cmd))
+        return;
+    History::DetectorSeen seen;
+    seen.detector = keyOf(cmd);
+    seen.layout = cmd.protocol_version == 0 ? QStringLiteral("p0") : QStringLiteral("p1");
+    seen.firmware = cmd.firmware_version == 0
+        ? QString()
+        : QStringLiteral("%1.%2").arg(cmd.firmware_version / 100).arg(cmd.firmware_version % 100, 2, 10, QLatin1Char('0'));
+    seen.at = QDateTime::currentDateTimeUtc();
+    seen.origin = originOf(cmd);
+    g_known = ConfigFile::content(cmd);
+    g_knownKey = seen.detector;
+    g_recorder->recordConnect(seen, g_known);
+}
+
+void beforeWrite(const Command &cmd)
+{
+    if (!detectorConnected(cmd))
+        return;
+    History::ConfigSnapshot snapshot;
+    snapshot.detector = keyOf(cmd);
+    snapshot.at = QDateTime::currentDateTimeUtc();
+    snapshot.reason = History::SnapshotReason::BeforeWrite;
+    // A detector whose configuration the program never had (connected
+    // before there was a recorder) is kept as the image has it.
+    snapshot.content = sameKey(g_knownKey, snapshot.detector) && !g_known.isEmpty() ? g_known
+                                                                                   : ConfigFile::content(cmd);
+    snapshot.origin = originOf(cmd);
+    g_recorder->record(snapshot);
+}
+
+void written(const Command &cmd)
+{
+    if (!detectorConnected(cmd))
+        return;
+    g_known = ConfigFile::content(cmd);
+    g_knownKey = keyOf(cmd);
+}
+
+void calibration(const Command &cmd, const QVector<Calib::Record> &records, const QString &cylinderUid,
+                 double cylinderConcentration)
+{
+    if (!detectorConnected(cmd) || records.isEmpty())
+        return;
+    QVector<History::ChannelEvent> events;
+    events.reserve(records.size());
+    for (const Calib::Record &r : records) {
+        History::ChannelEvent e;
+        e.detector = keyOf(r.serial, r.model);
+        e.channel = r.channel;
+        const bool bump = r.procedure == QLatin1String("bump");
+        e.kind = bump ? History::EventKind::Bump : History::EventKind::Calibration;
+        e.step = bump ? History::CalibrationStep::None
+               : r.procedure == QLatin1String("zero") ? History::CalibrationStep::Zero
+                                                      : History::CalibrationStep::Span;
+        e.at = r.time.toUTC();
+        e.asFound = r.before;
+        e.asLeft = r.after;
+        // Zero: zero gas; span: the concentration entered for the channel;
+        // bump test: the named cylinder's, when one was named (the journal's
+        // value there is the threshold, not a gas).
+        if (e.step == History::CalibrationStep::Zero)
+            e.cylinderValue = 0.0;
+        else if (e.step == History::CalibrationStep::Span)
+            e.cylinderValue = r.cylinder;
+        else if (cylinderConcentration >= 0)
+            e.cylinderValue = cylinderConcentration;
+        e.gas = r.gas;
+        e.unit = r.unit;
+        e.passed = r.passed;
+        e.origin = originOf(cmd);
+        if (r.durationMs >= 0)
+            e.durationMs = r.durationMs;
+        if (bump && r.threshold1Ms >= 0)
+            e.threshold1Ms = r.threshold1Ms;
+        e.cylinderUid = cylinderUid;
+        events.append(e);
+    }
+    g_recorder->record(events);
+}
+
+void archiveSync(const Command &cmd, quint32 first, quint32 added)
+{
+    if (!detectorConnected(cmd))
+        return;
+    History::ArchiveSync s;
+    s.detector = keyOf(cmd);
+    s.at = QDateTime::currentDateTimeUtc();
+    s.firstRecord = first;
+    // An empty synchronisation names the range that ends before `first`.
+    s.lastRecord = qint64(first) + qint64(added) - 1;
+    s.recordsAdded = int(added);
+    s.origin = originOf(cmd);
+    g_recorder->record(s);
+}
+
+QVector<History::CylinderRow> cylinders()
+{
+    if (!g_recorder || !g_recorder->available())
+        return g_cylinders;
+    History::Store store(HistorySettings::load().storeInUse(), QStringLiteral("ivra-cylinders"));
+    if (store.open())
+        g_cylinders = store.cylinders();
+    return g_cylinders;
+}
+
+} // namespace ServiceHistory

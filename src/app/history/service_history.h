@@ -1,0 +1,51 @@
+// What the service actions record in the history, each in one call that only
+// appends to the recorder's queue: the detector and its configuration at
+// every connect, the configuration before every write of parameters, every
+// calibration step and bump test per channel, every archive
+// synchronisation. Nothing is recorded without a recorder (none was made,
+// or its queue could not be opened), nor for a detector that is not
+// connected (offline work on an image).
+#pragma once
+
+#include "history_recorder.h"
+
+#include <QString>
+#include <QVector>
+
+class Command;
+namespace Calib {
+struct Record;
+}
+
+namespace ServiceHistory {
+
+// The program's one recorder (the main window owns it); null: none.
+void setRecorder(History::Recorder *recorder);
+History::Recorder *recorder();
+
+// The detector connected, with its configuration as the full read after
+// its identification left the device image. That configuration is kept as
+// what the detector holds until a write changes it.
+void connected(const Command &cmd);
+// Before parameters are written to the detector: the configuration the
+// detector holds (as read at the connect, or as last written), not the
+// image with the edits about to be written.
+void beforeWrite(const Command &cmd);
+// After a write that reached the detector: it now holds the image.
+void written(const Command &cmd);
+
+// The outcomes of one calibration step or bump test, one per channel, with
+// the cylinder of the register that served (its uid; empty: none named) and
+// its concentration (negative: none). One flush for all of them.
+void calibration(const Command &cmd, const QVector<Calib::Record> &records, const QString &cylinderUid,
+                 double cylinderConcentration);
+
+// One synchronisation of the detector's archive: the records
+// [first, first + added) were appended to its file.
+void archiveSync(const Command &cmd, quint32 first, quint32 added);
+
+// The register's cylinders, read from the history when it is available
+// (else the last list read). Never waits for an unavailable database.
+QVector<History::CylinderRow> cylinders();
+
+} // namespace ServiceHistory
