@@ -866,6 +866,26 @@ the menu blocked</translation>
         <source>Идет передача данных...</source>
         <translation>Transferring data...</translation>
     </message>
+    <message>
+        <source>Свидетельство...</source>
+        <translation>Certificate...</translation>
+    </message>
+    <message>
+        <source>, партия %1</source>
+        <translation>, lot %1</translation>
+    </message>
+    <message>
+        <source> (просрочен)</source>
+        <translation> (expired)</translation>
+    </message>
+    <message>
+        <source>Баллон с газом</source>
+        <translation>Gas cylinder</translation>
+    </message>
+    <message>
+        <source>Срок годности баллона истёк %1</source>
+        <translation>The cylinder expired on %1</translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -1067,6 +1087,10 @@ the menu blocked</translation>
     <message>
         <source>PDF (*.pdf)</source>
         <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>В истории нет BUMP теста этого прибора</source>
+        <translation>The history has no bump test of this detector</translation>
     </message>
 </context>
 <context>
@@ -2960,6 +2984,18 @@ Changes to the image not saved to a configuration file will be lost.</translatio
     <message>
         <source>История обслуживания...</source>
         <translation>Service history...</translation>
+    </message>
+    <message>
+        <source>История обслуживания снова доступна: записи из очереди сохранены</source>
+        <translation>Service history available again: the queued records are saved</translation>
+    </message>
+    <message>
+        <source>История недоступна: записи сохраняются в очереди (%1)</source>
+        <translation>History unavailable: records are kept in the queue (%1)</translation>
+    </message>
+    <message>
+        <source>История обслуживания не ведётся: %1</source>
+        <translation>Service history is not recorded: %1</translation>
     </message>
 </context>
 <context>

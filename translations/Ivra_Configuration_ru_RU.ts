@@ -870,6 +870,26 @@
         <source>Идет передача данных...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Свидетельство...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, партия %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (просрочен)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Баллон с газом</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Срок годности баллона истёк %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Calibration_Channel</name>
@@ -1070,6 +1090,10 @@
     </message>
     <message>
         <source>PDF (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В истории нет BUMP теста этого прибора</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2947,6 +2971,18 @@
     </message>
     <message>
         <source>История обслуживания...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>История обслуживания снова доступна: записи из очереди сохранены</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>История недоступна: записи сохраняются в очереди (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>История обслуживания не ведётся: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
