@@ -165,7 +165,15 @@ void MainWindow::StartHistory()
                 statusBar()->showMessage(
                     available ? tr("История обслуживания снова доступна: записи из очереди сохранены")
                               : tr("История недоступна: записи сохраняются в очереди (%1)").arg(reason));
+                // A server that wants a password the libpq password file does
+                // not give: asked once, on this thread; the writer takes it at
+                // its next attempt.
+                if (!available && reason.contains(QLatin1String("password"), Qt::CaseInsensitive))
+                    QTimer::singleShot(0, this, [this] {
+                        ServiceHistory::askPassword(this, HistorySettings::load().storeInUse());
+                    });
             });
+    recorder->setPasswordCallback(ServiceHistory::typedPassword());
     if (!recorder->start()) {
         statusBar()->showMessage(tr("История обслуживания не ведётся: %1").arg(recorder->error()));
         return;

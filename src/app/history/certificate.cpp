@@ -1,5 +1,7 @@
 #include "certificate.h"
 
+#include "service_history.h"
+
 #include "device_models.h"
 #include "history_due.h"
 #include "history_settings.h"
@@ -203,7 +205,7 @@ bool offerCalibrationCertificate(QWidget *parent, const QString &serial, int mod
     const HistorySettings settings = HistorySettings::load();
     History::Store store(settings.storeInUse(), QStringLiteral("ivra-certificate"));
     Certificate certificate;
-    if (!store.open() || !Certificate::latest(store, serial, model, bump, settings.centreName, &certificate)) {
+    if (!store.open(ServiceHistory::askingPassword(parent)) || !Certificate::latest(store, serial, model, bump, settings.centreName, &certificate)) {
         QMessageBox::warning(parent, Certificate::tr("Свидетельство"),
                              bump ? Certificate::tr("В истории нет BUMP теста этого прибора")
                                   : Certificate::tr("В истории нет калибровки этого прибора"));

@@ -1,4 +1,5 @@
 #include "history_window.h"
+#include "service_history.h"
 
 #include "ui_history_window.h"
 
@@ -64,7 +65,7 @@ void HistoryWindow::openStore()
     m_model = nullptr;
     m_store = std::make_unique<History::Store>(m_settings.storeInUse(),
                                                QStringLiteral("ivra-history-window-%1").arg(++g_windows));
-    if (!m_store->open()) {
+    if (!m_store->open(ServiceHistory::askingPassword(this))) {
         ui->labelStatus->setText(tr("История недоступна: %1").arg(m_store->lastError()));
         ui->tableViewDetectors->setModel(nullptr);
         return;
@@ -294,6 +295,8 @@ void HistoryWindow::on_pushButtonSettings_clicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_settings = dialog.settings();
+    // A password typed for the former server is not offered to the new one.
+    ServiceHistory::forgetPassword();
     if (!m_settings.save())
         QMessageBox::warning(this, windowTitle(), tr("Ошибка записи файла %1").arg(HistorySettings::fileName()));
     openStore();

@@ -6,6 +6,11 @@
 #include "device_models.h"
 #include "history_settings.h"
 
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace ServiceHistory {
 
@@ -50,7 +55,62 @@ bool detectorConnected(const Command &cmd)
 
 History::Origin originOf(const Command &cmd) { return {QString(), cmd.login_name}; }
 
+// The password typed this run; read by the writer thread.
+QMutex g_passwordMutex;
+QString g_password;
+bool g_passwordAsked = false;
+
+QString typed()
+{
+    QMutexLocker lock(&g_passwordMutex);
+    return g_password;
+}
+
 } // namespace
+
+History::PasswordCallback typedPassword()
+{
+    return [](const History::Settings &) { return typed(); };
+}
+
+bool askPassword(QWidget *parent, const History::Settings &settings)
+{
+    {
+        QMutexLocker lock(&g_passwordMutex);
+        if (g_passwordAsked)
+            return !g_password.isEmpty();
+        g_passwordAsked = true;
+    }
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        parent, QCoreApplication::translate("ServiceHistory", "История обслуживания"),
+        QCoreApplication::translate("ServiceHistory", "Пароль пользователя %1 сервера %2:")
+            .arg(settings.user.isEmpty() ? QStringLiteral("-") : settings.user,
+                 settings.host.isEmpty() ? settings.database : settings.host),
+        QLineEdit::Password, QString(), &ok);
+    if (!ok || password.isEmpty())
+        return false;
+    QMutexLocker lock(&g_passwordMutex);
+    g_password = password;
+    return true;
+}
+
+History::PasswordCallback askingPassword(QWidget *parent)
+{
+    return [parent](const History::Settings &settings) {
+        const QString known = typed();
+        if (!known.isEmpty())
+            return known;
+        return askPassword(parent, settings) ? typed() : QString();
+    };
+}
+
+void forgetPassword()
+{
+    QMutexLocker lock(&g_passwordMutex);
+    g_password.clear();
+    g_passwordAsked = false;
+}
 
 void setRecorder(History::Recorder *recorder)
 {
@@ -164,7 +224,7 @@ QVector<History::CylinderRow> cylinders()
     if (!g_recorder || !g_recorder->available())
         return g_cylinders;
     History::Store store(HistorySettings::load().storeInUse(), QStringLiteral("ivra-cylinders"));
-    if (store.open())
+    if (store.open(typedPassword()))
         g_cylinders = store.cylinders();
     return g_cylinders;
 }

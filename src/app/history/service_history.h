@@ -13,6 +13,7 @@
 #include <QVector>
 
 class Command;
+class QWidget;
 namespace Calib {
 struct Record;
 }
@@ -47,5 +48,22 @@ void archiveSync(const Command &cmd, quint32 first, quint32 added);
 // The register's cylinders, read from the history when it is available
 // (else the last list read). Never waits for an unavailable database.
 QVector<History::CylinderRow> cylinders();
+
+// A PostgreSQL history whose server wants a password that the libpq
+// password file does not give: the technician types it once a run. It is
+// kept in memory only, never in the settings.
+// The password typed this run (empty: none), for the writer thread's
+// connection; it never asks.
+History::PasswordCallback typedPassword();
+// Asks for the password on the screen's thread (once a run; a cancelled
+// question is not asked again until the history's settings change).
+// Returns whether one was typed.
+bool askPassword(QWidget *parent, const History::Settings &settings);
+// For a connection of the screen's thread: the password typed, or the
+// question when none was.
+History::PasswordCallback askingPassword(QWidget *parent);
+// The history's settings changed: a password typed for the old server is
+// forgotten and may be asked again.
+void forgetPassword();
 
 } // namespace ServiceHistory
