@@ -36,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cstring>
@@ -118,6 +119,7 @@ private slots:
     void overdueInRed_data();
     void overdueInRed();
     void timeline();
+    void snapshotDifference_data();
     void snapshotDifference();
     void restoreHandsTheSnapshotOver();
     void sensitivityTrend();
@@ -327,8 +329,35 @@ void tst_history_window::timeline()
     QCOMPARE(t->item(4, 1)->text(), QStringLiteral("Конфигурация при подключении"));
 }
 
+void tst_history_window::snapshotDifference_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("interval1");
+    QTest::addColumn<QString>("interval4");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("same");
+    QTest::newRow("Russian") << false << QStringLiteral("Канал 2 (CH4): Порог 1")
+                             << QStringLiteral("Канал 1 (CO): Интервал калибровки")
+                             << QStringLiteral("Канал 4 (CO): Интервал калибровки") << QStringLiteral("%1 дн.")
+                             << QStringLiteral("Конфигурации совпадают");
+    // The field names and units follow the catalogue as the window's own texts do.
+    QTest::newRow("English") << true << QStringLiteral("Channel 2 (CH4): Threshold 1")
+                             << QStringLiteral("Channel 1 (CO): Calibration interval")
+                             << QStringLiteral("Channel 4 (CO): Calibration interval") << QStringLiteral("%1 days")
+                             << QStringLiteral("Configurations are identical");
+}
+
 void tst_history_window::snapshotDifference()
 {
+    QFETCH(bool, english);
+    QFETCH(QString, days);
+    QTranslator catalogue;
+    auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+        QCoreApplication::installTranslator(&catalogue);
+    }
     auto w = window();
     w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
     QCOMPARE(child<QTableWidget>(w.get(), "tableSnapshots")->rowCount(), 2);
@@ -339,17 +368,18 @@ void tst_history_window::snapshotDifference()
         changes.insert(t->item(r, 0)->text(), {t->item(r, 1)->text(), t->item(r, 2)->text()});
     // Each channel's calibration interval went from 60+10k to 30+10k days,
     // channel 2's threshold 1 from 5 to 12.5; nothing else.
-    QCOMPARE(changes.value(QStringLiteral("Канал 2 (CH4): Порог 1")),
-             qMakePair(QStringLiteral("5 PPM"), QStringLiteral("12.5 PPM")));
-    QCOMPARE(changes.value(QStringLiteral("Канал 1 (CO): Интервал калибровки")),
-             qMakePair(QStringLiteral("60 дн."), QStringLiteral("30 дн.")));
-    QCOMPARE(changes.value(QStringLiteral("Канал 4 (CO): Интервал калибровки")),
-             qMakePair(QStringLiteral("90 дн."), QStringLiteral("60 дн.")));
+    QFETCH(QString, threshold);
+    QCOMPARE(changes.value(threshold), qMakePair(QStringLiteral("5 PPM"), QStringLiteral("12.5 PPM")));
+    QFETCH(QString, interval1);
+    QCOMPARE(changes.value(interval1), qMakePair(days.arg(60), days.arg(30)));
+    QFETCH(QString, interval4);
+    QCOMPARE(changes.value(interval4), qMakePair(days.arg(90), days.arg(60)));
     QCOMPARE(changes.size(), 5);
     // The same snapshot twice: nothing differs.
     QVERIFY(w->compareSnapshots(0, 0));
     QCOMPARE(t->rowCount(), 1);
-    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("Конфигурации совпадают"));
+    QFETCH(QString, same);
+    QCOMPARE(t->item(0, 0)->text(), same);
 }
 
 void tst_history_window::restoreHandsTheSnapshotOver()
