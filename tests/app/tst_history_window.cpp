@@ -124,6 +124,8 @@ private slots:
     void restoreHandsTheSnapshotOver();
     void sensitivityTrend();
     void certificateText();
+    void certificateHeadings_data();
+    void certificateHeadings();
     void csvExport();
     void cylindersRegister();
     void settingsFile();
@@ -437,6 +439,39 @@ void tst_history_window::certificateText()
     QVERIFY(Certificate::latest(*m_store, QStringLiteral("SN000042"), 405, false, m_settings.centreName, &latest));
     QCOMPARE(latest.events.size(), 2);
     QVERIFY(!Certificate::latest(*m_store, QStringLiteral("SN123456"), 412, false, QString(), &latest));
+}
+
+void tst_history_window::certificateHeadings_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("Russian") << false
+                             << QStringList{"Канал", "Этап", "Газ", "Баллон", "Партия", "До", "После", "Результат"};
+    QTest::newRow("English") << true
+                             << QStringList{"Channel", "Step", "Gas", "Cylinder", "Lot", "As found", "As left", "Result"};
+}
+
+// Every column heading of the certificate's table on one line, none broken
+// inside a word by a column too narrow for it.
+void tst_history_window::certificateHeadings()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext (poppler-utils) is missing: scripts/deps.sh installs it");
+    QFETCH(bool, english);
+    QFETCH(QStringList, headings);
+    QTranslator catalogue;
+    auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    auto w = window();
+    w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
+    const QString pdf = m_dir.filePath(QStringLiteral("certificate-headings.pdf"));
+    QVERIFY(w->writeCertificate(2, pdf));
+    const QString text = pdfText(pdf);
+    for (const QString &heading : headings)
+        QVERIFY2(text.contains(heading), qPrintable(heading + QStringLiteral(" broken in:\n") + text));
 }
 
 void tst_history_window::csvExport()
