@@ -15,9 +15,11 @@
 #include "globals.h"
 #include "history_records.h"
 #include "history_settings.h"
+#include "history_settings_dialog.h"
 #include "history_window.h"
 #include "job_ui.h"
 #include "main_window_fixture.h"
+#include "program_look.h"
 #include "modal_answerer.h"
 
 #include <QAction>
@@ -646,21 +648,54 @@ void tst_history_window::screenshots()
     const QString dir = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("IVRA_SCREENSHOT_DIR not set");
-    auto w = window();
-    w->resize(1100, 720);
-    w->show();
-    w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_timeline.png")));
-    child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(1);
-    w->compareSnapshots(1, 0);
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_snapshots.png")));
-    child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(2);
-    child<QComboBox>(w.get(), "comboBoxChannel")->setCurrentIndex(1);
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_trend.png")));
-    const QString pdf = dir + QStringLiteral("/certificate.pdf");
-    QVERIFY(w->writeCertificate(2, pdf));
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   pdf, dir + QStringLiteral("/certificate")});
+    // The window, its dialogs and a certificate in the program's font, in
+    // Russian and then with the English catalogue installed, for a person
+    // to look at.
+    const QFont font = QApplication::font();
+    applyProgramLook();
+    QTranslator english;
+    auto cleanup = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&english);
+        QApplication::setFont(font);
+    });
+    // Laid out (column widths, scroll bars) as the technician sees it.
+    auto picture = [&](QWidget *widget, const QString &name) {
+        QCoreApplication::processEvents();
+        return widget->grab().save(dir + QLatin1Char('/') + name);
+    };
+    for (const QString language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        if (language == QLatin1String("en")) {
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+        }
+        auto w = window();
+        w->show();
+        w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
+        QVERIFY(picture(w.get(), QStringLiteral("history_timeline-%1.png").arg(language)));
+        child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(1);
+        w->compareSnapshots(1, 0);
+        QVERIFY(picture(w.get(), QStringLiteral("history_snapshots-%1.png").arg(language)));
+        child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(2);
+        child<QComboBox>(w.get(), "comboBoxChannel")->setCurrentIndex(1);
+        QVERIFY(picture(w.get(), QStringLiteral("history_trend-%1.png").arg(language)));
+
+        CylindersDialog cylinders(*m_store);
+        cylinders.setToday(QDate(2027, 6, 1));
+        cylinders.show();
+        QVERIFY(picture(&cylinders, QStringLiteral("history_cylinders-%1.png").arg(language)));
+        HistorySettingsDialog settings(m_settings);
+        settings.show();
+        QVERIFY(picture(&settings, QStringLiteral("history_settings-%1.png").arg(language)));
+
+        // Row 2 is a calibration session, row 1 a bump test.
+        for (const int row : {2, 1}) {
+            const QString name = QStringLiteral("certificate-%1-%2").arg(row == 1 ? "bump" : "calibration", language);
+            QVERIFY(w->writeCertificate(row, dir + QLatin1Char('/') + name + QStringLiteral(".pdf")));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                               dir + QLatin1Char('/') + name + QStringLiteral(".pdf"), dir + QLatin1Char('/') + name});
+        }
+    }
 }
 
 QTEST_MAIN(tst_history_window)
