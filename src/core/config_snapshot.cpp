@@ -20,7 +20,8 @@ namespace {
 // Layout p0: bits 0-14 of a threshold are its count.
 constexpr quint16 ThresholdCountMax = 0x7FFF;
 
-QString tr(const char *text) { return QCoreApplication::translate("ConfigSnapshot", text); }
+// The catalogue files these texts under the namespace's name.
+QString tr(const char *text) { return QCoreApplication::translate("SnapshotImage", text); }
 
 // The reader's operator for a load nobody watches: no events processed (the
 // history window loads from its paint path), errors kept for the caller.

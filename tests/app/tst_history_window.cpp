@@ -15,9 +15,11 @@
 #include "globals.h"
 #include "history_records.h"
 #include "history_settings.h"
+#include "history_settings_dialog.h"
 #include "history_window.h"
 #include "job_ui.h"
 #include "main_window_fixture.h"
+#include "program_look.h"
 #include "modal_answerer.h"
 
 #include <QAction>
@@ -36,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cstring>
@@ -118,10 +121,13 @@ private slots:
     void overdueInRed_data();
     void overdueInRed();
     void timeline();
+    void snapshotDifference_data();
     void snapshotDifference();
     void restoreHandsTheSnapshotOver();
     void sensitivityTrend();
     void certificateText();
+    void certificateHeadings_data();
+    void certificateHeadings();
     void csvExport();
     void cylindersRegister();
     void settingsFile();
@@ -327,8 +333,35 @@ void tst_history_window::timeline()
     QCOMPARE(t->item(4, 1)->text(), QStringLiteral("Конфигурация при подключении"));
 }
 
+void tst_history_window::snapshotDifference_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("threshold");
+    QTest::addColumn<QString>("interval1");
+    QTest::addColumn<QString>("interval4");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("same");
+    QTest::newRow("Russian") << false << QStringLiteral("Канал 2 (CH4): Порог 1")
+                             << QStringLiteral("Канал 1 (CO): Интервал калибровки")
+                             << QStringLiteral("Канал 4 (CO): Интервал калибровки") << QStringLiteral("%1 дн.")
+                             << QStringLiteral("Конфигурации совпадают");
+    // The field names and units follow the catalogue as the window's own texts do.
+    QTest::newRow("English") << true << QStringLiteral("Channel 2 (CH4): Threshold 1")
+                             << QStringLiteral("Channel 1 (CO): Calibration interval")
+                             << QStringLiteral("Channel 4 (CO): Calibration interval") << QStringLiteral("%1 days")
+                             << QStringLiteral("Configurations are identical");
+}
+
 void tst_history_window::snapshotDifference()
 {
+    QFETCH(bool, english);
+    QFETCH(QString, days);
+    QTranslator catalogue;
+    auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+        QCoreApplication::installTranslator(&catalogue);
+    }
     auto w = window();
     w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
     QCOMPARE(child<QTableWidget>(w.get(), "tableSnapshots")->rowCount(), 2);
@@ -339,17 +372,18 @@ void tst_history_window::snapshotDifference()
         changes.insert(t->item(r, 0)->text(), {t->item(r, 1)->text(), t->item(r, 2)->text()});
     // Each channel's calibration interval went from 60+10k to 30+10k days,
     // channel 2's threshold 1 from 5 to 12.5; nothing else.
-    QCOMPARE(changes.value(QStringLiteral("Канал 2 (CH4): Порог 1")),
-             qMakePair(QStringLiteral("5 PPM"), QStringLiteral("12.5 PPM")));
-    QCOMPARE(changes.value(QStringLiteral("Канал 1 (CO): Интервал калибровки")),
-             qMakePair(QStringLiteral("60 дн."), QStringLiteral("30 дн.")));
-    QCOMPARE(changes.value(QStringLiteral("Канал 4 (CO): Интервал калибровки")),
-             qMakePair(QStringLiteral("90 дн."), QStringLiteral("60 дн.")));
+    QFETCH(QString, threshold);
+    QCOMPARE(changes.value(threshold), qMakePair(QStringLiteral("5 PPM"), QStringLiteral("12.5 PPM")));
+    QFETCH(QString, interval1);
+    QCOMPARE(changes.value(interval1), qMakePair(days.arg(60), days.arg(30)));
+    QFETCH(QString, interval4);
+    QCOMPARE(changes.value(interval4), qMakePair(days.arg(90), days.arg(60)));
     QCOMPARE(changes.size(), 5);
     // The same snapshot twice: nothing differs.
     QVERIFY(w->compareSnapshots(0, 0));
     QCOMPARE(t->rowCount(), 1);
-    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("Конфигурации совпадают"));
+    QFETCH(QString, same);
+    QCOMPARE(t->item(0, 0)->text(), same);
 }
 
 void tst_history_window::restoreHandsTheSnapshotOver()
@@ -407,6 +441,39 @@ void tst_history_window::certificateText()
     QVERIFY(Certificate::latest(*m_store, QStringLiteral("SN000042"), 405, false, m_settings.centreName, &latest));
     QCOMPARE(latest.events.size(), 2);
     QVERIFY(!Certificate::latest(*m_store, QStringLiteral("SN123456"), 412, false, QString(), &latest));
+}
+
+void tst_history_window::certificateHeadings_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("Russian") << false
+                             << QStringList{"Канал", "Этап", "Газ", "Баллон", "Партия", "До", "После", "Результат"};
+    QTest::newRow("English") << true
+                             << QStringList{"Channel", "Step", "Gas", "Cylinder", "Lot", "As found", "As left", "Result"};
+}
+
+// Every column heading of the certificate's table on one line, none broken
+// inside a word by a column too narrow for it.
+void tst_history_window::certificateHeadings()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext (poppler-utils) is missing: scripts/deps.sh installs it");
+    QFETCH(bool, english);
+    QFETCH(QStringList, headings);
+    QTranslator catalogue;
+    auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&catalogue); });
+    if (english) {
+        QVERIFY(catalogue.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    auto w = window();
+    w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
+    const QString pdf = m_dir.filePath(QStringLiteral("certificate-headings.pdf"));
+    QVERIFY(w->writeCertificate(2, pdf));
+    const QString text = pdfText(pdf);
+    for (const QString &heading : headings)
+        QVERIFY2(text.contains(heading), qPrintable(heading + QStringLiteral(" broken in:\n") + text));
 }
 
 void tst_history_window::csvExport()
@@ -581,21 +648,54 @@ void tst_history_window::screenshots()
     const QString dir = qEnvironmentVariable("IVRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("IVRA_SCREENSHOT_DIR not set");
-    auto w = window();
-    w->resize(1100, 720);
-    w->show();
-    w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_timeline.png")));
-    child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(1);
-    w->compareSnapshots(1, 0);
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_snapshots.png")));
-    child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(2);
-    child<QComboBox>(w.get(), "comboBoxChannel")->setCurrentIndex(1);
-    QVERIFY(w->grab().save(dir + QStringLiteral("/history_trend.png")));
-    const QString pdf = dir + QStringLiteral("/certificate.pdf");
-    QVERIFY(w->writeCertificate(2, pdf));
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                   pdf, dir + QStringLiteral("/certificate")});
+    // The window, its dialogs and a certificate in the program's font, in
+    // Russian and then with the English catalogue installed, for a person
+    // to look at.
+    const QFont font = QApplication::font();
+    applyProgramLook();
+    QTranslator english;
+    auto cleanup = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&english);
+        QApplication::setFont(font);
+    });
+    // Laid out (column widths, scroll bars) as the technician sees it.
+    auto picture = [&](QWidget *widget, const QString &name) {
+        QCoreApplication::processEvents();
+        return widget->grab().save(dir + QLatin1Char('/') + name);
+    };
+    for (const QString language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+        if (language == QLatin1String("en")) {
+            QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
+            QCoreApplication::installTranslator(&english);
+        }
+        auto w = window();
+        w->show();
+        w->selectDetector(rowOf(*w, QStringLiteral("SN000042")));
+        QVERIFY(picture(w.get(), QStringLiteral("history_timeline-%1.png").arg(language)));
+        child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(1);
+        w->compareSnapshots(1, 0);
+        QVERIFY(picture(w.get(), QStringLiteral("history_snapshots-%1.png").arg(language)));
+        child<QTabWidget>(w.get(), "tabWidget")->setCurrentIndex(2);
+        child<QComboBox>(w.get(), "comboBoxChannel")->setCurrentIndex(1);
+        QVERIFY(picture(w.get(), QStringLiteral("history_trend-%1.png").arg(language)));
+
+        CylindersDialog cylinders(*m_store);
+        cylinders.setToday(QDate(2027, 6, 1));
+        cylinders.show();
+        QVERIFY(picture(&cylinders, QStringLiteral("history_cylinders-%1.png").arg(language)));
+        HistorySettingsDialog settings(m_settings);
+        settings.show();
+        QVERIFY(picture(&settings, QStringLiteral("history_settings-%1.png").arg(language)));
+
+        // Row 2 is a calibration session, row 1 a bump test.
+        for (const int row : {2, 1}) {
+            const QString name = QStringLiteral("certificate-%1-%2").arg(row == 1 ? "bump" : "calibration", language);
+            QVERIFY(w->writeCertificate(row, dir + QLatin1Char('/') + name + QStringLiteral(".pdf")));
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                               dir + QLatin1Char('/') + name + QStringLiteral(".pdf"), dir + QLatin1Char('/') + name});
+        }
+    }
 }
 
 QTEST_MAIN(tst_history_window)

@@ -2,7 +2,11 @@
 // catalogues are built beside the program, where it finds them.
 #include "testpaths.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,6 +99,41 @@ private slots:
         QVERIFY2(untranslated.isEmpty(),
                  qPrintable(QStringLiteral("not translated in Ivra_Configuration_en_US.ts:\n")
                             + untranslated.join(QLatin1Char('\n'))));
+    }
+
+    // lupdate files a text under the class or namespace it finds it in, but a
+    // text asked of QCoreApplication::translate is looked up under the
+    // context the call names: a name the catalogue does not hold leaves
+    // every text of that call Russian in an English window.
+    void everyNamedContextIsInTheCatalogue()
+    {
+        QString error;
+        const QVector<Message> messages =
+            readCatalogue(ivraSourceDir() + QStringLiteral("/translations/Ivra_Configuration_en_US.ts"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSet<QString> contexts;
+        for (const Message &m : messages)
+            contexts.insert(m.context);
+
+        const QRegularExpression call(QStringLiteral("translate\\(\\s*\"([^\"]+)\""));
+        QStringList unknown;
+        int calls = 0;
+        QDirIterator it(ivraSourceDir() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString context = m.next().captured(1);
+                ++calls;
+                if (!contexts.contains(context))
+                    unknown << file.fileName().mid(ivraSourceDir().size() + 1) + QStringLiteral(": ") + context;
+            }
+        }
+        QVERIFY(calls > 0);
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("contexts not in Ivra_Configuration_en_US.ts:\n")
+                                               + unknown.join(QLatin1Char('\n'))));
     }
 
     void cataloguesAreBuiltBesideTheProgram_data()

@@ -136,7 +136,8 @@ QString Certificate::html() const
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr>");
     const QStringList heads{tr("Канал"), tr("Этап"), tr("Газ"), tr("Баллон"), tr("Партия"),
                             tr("До"), tr("После"), tr("Результат")};
-    const int widths[] = {8, 23, 7, 11, 15, 11, 11, 14}; // percent of the line
+    // Percent of the line; the channel column holds its heading unbroken.
+    const int widths[] = {11, 22, 7, 11, 14, 11, 11, 13};
     for (int c = 0; c < heads.size(); ++c)
         h += QStringLiteral("<th width=\"%1%\">%2</th>").arg(widths[c]).arg(esc(heads[c]));
     h += QStringLiteral("</tr>");
