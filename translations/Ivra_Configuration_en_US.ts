@@ -3246,6 +3246,17 @@ Changes to the image not saved to a configuration file will be lost.</translatio
     </message>
 </context>
 <context>
+    <name>ServiceHistory</name>
+    <message>
+        <source>История обслуживания</source>
+        <translation>Service history</translation>
+    </message>
+    <message>
+        <source>Пароль пользователя %1 сервера %2:</source>
+        <translation>Password of user %1 on server %2:</translation>
+    </message>
+</context>
+<context>
     <name>ShownRange</name>
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>

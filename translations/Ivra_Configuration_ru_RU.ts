@@ -3234,6 +3234,17 @@
     </message>
 </context>
 <context>
+    <name>ServiceHistory</name>
+    <message>
+        <source>История обслуживания</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пароль пользователя %1 сервера %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ShownRange</name>
     <message>
         <source>В приборе: %1 (вне диапазона %2…%3)</source>
