@@ -8,8 +8,12 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <memory>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -138,7 +142,14 @@ QByteArray ConfigFile::content(const DeviceImage &image)
 
 bool ConfigFile::Write_config()
 {
-    QFile file(file_config_out);
+    // A file that exists is replaced only by a whole new one: the lines go to
+    // a file beside it, which takes its name once every line reached the
+    // disk. A save that fails (a full disk) leaves the earlier backup as it
+    // was. Anything else (a new file, a device) is written in place.
+    const QFileInfo target(file_config_out);
+    const bool replace = target.exists() && target.isFile();
+    const QString path = replace ? file_config_out + QStringLiteral(".part") : file_config_out;
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_ui.showError(tr("Ошибка"), tr("Ошибка открытия файла"));
         return false;
@@ -148,8 +159,17 @@ bool ConfigFile::Write_config()
     bool written = WriteFileLine(file, block, kBytesPerLine, unsigned(size));
     // A full disk may only show when the buffered lines are flushed.
     written = file.flush() && written;
+    if (written && replace)
+        written = ::fsync(file.handle()) == 0;
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
+        if (replace)
+            QFile::remove(path);
+        m_ui.showError(tr("Ошибка"), tr("Ошибка записи файла"));
+        return false;
+    }
+    if (replace && ::rename(QFile::encodeName(path).constData(), QFile::encodeName(file_config_out).constData()) != 0) {
+        QFile::remove(path);
         m_ui.showError(tr("Ошибка"), tr("Ошибка записи файла"));
         return false;
     }

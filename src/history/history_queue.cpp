@@ -55,6 +55,16 @@ void Queue::sync()
     ::fdatasync(fd);
 }
 
+void Queue::reject(const QByteArray &line)
+{
+    QFile rejects(rejectsFileName());
+    if (rejects.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        rejects.write(line + '\n');
+        rejects.flush();
+        ::fdatasync(rejects.handle());
+    }
+}
+
 void Queue::close()
 {
     QMutexLocker lock(&m_mutex);

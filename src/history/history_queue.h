@@ -47,6 +47,10 @@ public:
     bool peek(QByteArray *line);
     // The line peek() gave is in the database.
     void consume();
+    // Keeps a line no database takes in the rejects file beside the queue
+    // (history-queue-N.jsonl.rejected), so that nothing recorded is lost.
+    void reject(const QByteArray &line);
+    QString rejectsFileName() const { return m_path + QStringLiteral(".rejected"); }
 
     int pending() const;
 

@@ -61,7 +61,18 @@ protected:
                 m_queue->consume();
                 continue;
             }
-            if (!store.write(doc.object())) {
+            const bool written = store.write(doc.object());
+            if (!written && store.lastRecordRefused()) {
+                // A line no database will take (another program version's,
+                // a damaged one) must not hold up every later recording: it
+                // is kept aside in the queue's rejects file and the queue
+                // goes on.
+                qCWarning(lcHistory) << "history record refused, kept in the rejects file:" << store.lastError();
+                m_queue->reject(line);
+                m_queue->consume();
+                continue;
+            }
+            if (!written) {
                 const QString why = store.lastError();
                 store.close();
                 trouble(why);

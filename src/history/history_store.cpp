@@ -262,6 +262,7 @@ std::optional<qint64> Store::ensureDetector(const QJsonObject &r)
 
 bool Store::write(const QJsonObject &r)
 {
+    m_refused = false;
     if (!isOpen()) {
         m_error = QStringLiteral("the history database is not open");
         return false;
@@ -270,6 +271,14 @@ bool Store::write(const QJsonObject &r)
     const QString uid = r.value(QLatin1String("uid")).toString();
     if (uid.isEmpty()) {
         m_error = QStringLiteral("a history record without id");
+        m_refused = true;
+        return false;
+    }
+    static const QStringList known = {QStringLiteral("cylinder"), QStringLiteral("seen"), QStringLiteral("snapshot"),
+                                      QStringLiteral("event"), QStringLiteral("sync")};
+    if (!known.contains(type)) {
+        m_error = QStringLiteral("unknown history record type \"%1\"").arg(type);
+        m_refused = true;
         return false;
     }
     if (!begin())
@@ -362,6 +371,7 @@ bool Store::write(const QJsonObject &r)
             ok = q.exec() || fail(q);
         } else {
             m_error = QStringLiteral("unknown history record type \"%1\"").arg(type);
+            m_refused = true;
             ok = false;
         }
     }

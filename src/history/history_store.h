@@ -122,6 +122,9 @@ public:
     void close();
     bool isOpen() const;
     QString lastError() const { return m_error; }
+    // The last write failed on the record itself (no id, a type this
+    // program does not know), not on the database: no retry can write it.
+    bool lastRecordRefused() const { return m_refused; }
     HistorySchema::Engine engine() const;
     QSqlDatabase database() const;
 
@@ -151,6 +154,7 @@ private:
     Settings m_settings;
     QString m_name;
     QString m_error;
+    bool m_refused = false;
 };
 
 } // namespace History

@@ -199,6 +199,41 @@ private slots:
         QCOMPARE(before[0].account, QStringLiteral("Admin"));
     }
 
+    // A configuration file of another detector (a template, another
+    // detector's snapshot) read into the image brings that detector's factory
+    // number with it: the records still belong to the detector on the line.
+    void recordsStayWithTheConnectedDetectorAfterAnotherOnesFile()
+    {
+        QVERIFY(openWindow());
+        QVERIFY2(startSim({"--model", "404", "--layout", "p1", "--steady"}), qPrintable(error));
+        connectAsAdmin();
+        QCOMPARE(int(cmd->device_code), 404);
+        QVERIFY(allWritten());
+        const Detector connected = inHistory();
+        QVERIFY(connected.row.id != 0);
+        const QByteArray onConnect = ConfigFile::content(*cmd);
+
+        const quint32 own = cmd->p1.device.serial_number;
+        cmd->p1.device.serial_number = own + 1000; // as the template's block left it
+        cmd->p1.channel[0].alarm_threshold_1 += 5;
+        {
+            ModalAnswerer modal;
+            button("pushButton_Save_Param")->click();
+        }
+        QVERIFY(allWritten());
+        History::Store store(storeSettings(), QStringLiteral("tst-e2e-history-other"));
+        QVERIFY(store.open());
+        for (const History::DetectorRow &row : store.detectors())
+            QVERIFY2(row.serial != QString::number(own + 1000), "a record went to the template's detector");
+        const QVector<TimelineEntry> timeline = store.timeline(connected.row.id);
+        QVector<TimelineEntry> before;
+        for (const TimelineEntry &e : timeline)
+            if (e.kind == TimelineEntry::Snapshot && e.reason == QLatin1String("before_write"))
+                before << e;
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(store.snapshotContent(before[0].id), onConnect);
+    }
+
     void spanCalibrationRecordsTheCylinderAndTheReadings()
     {
         // The register: a good cylinder and one past its date.
@@ -220,7 +255,8 @@ private slots:
         QVERIFY(calibration);
 
         auto *cylinder = onCalibration<QComboBox>("comboBoxCylinder");
-        QCOMPARE(cylinder->count(), 3);
+        // The register is read apart from the screen: the list fills in.
+        QTRY_COMPARE(cylinder->count(), 3);
         QCOMPARE(cylinder->itemText(0), QStringLiteral("—"));
         QCOMPARE(cylinder->currentIndex(), 0);
         // The expired one is said on the page, no box stops the work.

@@ -663,7 +663,7 @@ void tst_history_window::screenshots()
         QCoreApplication::processEvents();
         return widget->grab().save(dir + QLatin1Char('/') + name);
     };
-    for (const QString language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+    for (const QString &language : {QStringLiteral("ru"), QStringLiteral("en")}) {
         if (language == QLatin1String("en")) {
             QVERIFY(english.load(QStringLiteral("Ivra_Configuration_en_US.qm"), QStringLiteral(IVRA_BIN_DIR)));
             QCoreApplication::installTranslator(&english);

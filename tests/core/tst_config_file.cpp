@@ -6,6 +6,7 @@
 #include "command.h"
 #include "command_link.h"
 #include "config_file.h"
+#include "full_disk.h"
 #include "device_image.h"
 #include "job_recorder.h"
 #include "sim_process.h"
@@ -72,6 +73,7 @@ private slots:
     void refusedFilesLeaveTheImage();
     void cancelledLoadLeavesTheImage();
     void writeErrorIsReported();
+    void failedSaveKeepsTheEarlierFile();
     void roundTripBetweenDetectors_data();
     void roundTripBetweenDetectors();
 };
@@ -326,6 +328,42 @@ void tst_config_file::writeErrorIsReported()
     noFolder.file_config_out = path("no/such/folder/config.txt");
     QVERIFY(!noFolder.Write_config());
     QCOMPARE(ui2.errors(), QStringList{"Ошибка: Ошибка открытия файла"});
+}
+
+void tst_config_file::failedSaveKeepsTheEarlierFile()
+{
+    // A backup saved again over the same file on a disk that fills up: the
+    // earlier backup must survive whole, not be cut at the failing line.
+    auto image = patternImage(1, 420, 6);
+    JobRecorder ui;
+    ConfigFile first(*image, ui);
+    first.file_config_out = path("kept.txt");
+    QVERIFY(first.Write_config());
+    QFile f(first.file_config_out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray earlier = f.readAll();
+    f.close();
+    QVERIFY(earlier.size() > 2000);
+
+    image->p1.device.serial_number += 1;
+    QVERIFY(ConfigFile::content(*image) != earlier);
+    JobRecorder ui2;
+    ConfigFile again(*image, ui2);
+    again.file_config_out = first.file_config_out;
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        QVERIFY(!again.Write_config());
+    }
+    QCOMPARE(ui2.errors(), QStringList{"Ошибка: Ошибка записи файла"});
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+    f.close();
+    QVERIFY(!QFile::exists(first.file_config_out + ".part"));
+    // And a save that succeeds replaces it.
+    QVERIFY(again.Write_config());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ConfigFile::content(*image));
 }
 
 void tst_config_file::roundTripBetweenDetectors_data()

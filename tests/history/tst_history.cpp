@@ -569,6 +569,35 @@ private slots:
         QCOMPARE(QFileInfo(f.fileName()).size(), 0); // emptied once written
     }
 
+    // A line no database takes (a record type of another program version)
+    // is set aside in the rejects file; the lines after it still arrive.
+    void refusedLineDoesNotHoldTheQueue()
+    {
+        const Settings settings = fresh(Engine::Sqlite);
+        QDir().mkpath(settings.queueFolder);
+        QFile f(settings.queueFolder + QStringLiteral("/history-queue-0.jsonl"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray alien = "{\"type\":\"docking-station\",\"uid\":\"alien-1\",\"at\":1}";
+        f.write(alien + '\n');
+        f.write(QJsonDocument(toJson(seen(QStringLiteral("R1"), 405, kDay), newUid())).toJson(QJsonDocument::Compact) + '\n');
+        f.close();
+        Recorder recorder(settings);
+        recorder.setRetryInterval(100);
+        QSignalSpy availability(&recorder, &Recorder::availabilityChanged);
+        QVERIFY(recorder.start());
+        QVERIFY(!recorder.record(seen(QStringLiteral("R2"), 405, kDay)).isEmpty());
+        QVERIFY(recorder.waitWritten(20000));
+        Store store(settings, QStringLiteral("refused-line"));
+        QVERIFY(store.open());
+        QCOMPARE(store.detectors().size(), 2);
+        // The database was never taken for unavailable because of the line.
+        for (const QList<QVariant> &signal : availability)
+            QVERIFY(signal.at(0).toBool());
+        QFile rejects(f.fileName() + QStringLiteral(".rejected"));
+        QVERIFY(rejects.open(QIODevice::ReadOnly));
+        QCOMPARE(rejects.readAll(), alien + '\n');
+    }
+
     // The password is asked for when the server wants one and libpq's
     // password file has none, and it is never written anywhere by us.
     void passwordAsked()

@@ -63,6 +63,8 @@ Calibration::Calibration(QWidget *parent) : EmbeddedPage(parent), ui(new Ui::Cal
     cylinder_box->setObjectName(QStringLiteral("comboBoxCylinder"));
     cylinder_box->setGeometry(5, 56, 172, 26);
     fillCylinders();
+    // The register is read apart from the screen; a list read later fills in.
+    connect(ServiceHistory::cylinderList(), &ServiceHistory::CylinderList::changed, this, &Calibration::fillCylinders);
     connect(cylinder_box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Calibration::cylinderPicked);
     certificate_button = new QPushButton(tr("Свидетельство..."), ui->frameCalibButton);
     certificate_button->setObjectName(QStringLiteral("pushButtonCertificate"));

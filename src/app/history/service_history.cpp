@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace ServiceHistory {
 
@@ -54,6 +55,17 @@ bool detectorConnected(const Command &cmd)
 }
 
 History::Origin originOf(const Command &cmd) { return {QString(), cmd.login_name}; }
+
+void endCylinderRead();
+
+// The detector on the line, as identified at its connect. The image's
+// device block may name another one after a configuration file (a template,
+// a snapshot of another detector) was read into it; until the next connect
+// the records belong to the detector that was connected.
+History::DetectorKey connectedKey(const Command &cmd)
+{
+    return g_knownKey.serial.isEmpty() ? keyOf(cmd) : g_knownKey;
+}
 
 // The password typed this run; read by the writer thread.
 QMutex g_passwordMutex;
@@ -114,6 +126,7 @@ void forgetPassword()
 
 void setRecorder(History::Recorder *recorder)
 {
+    endCylinderRead();
     g_recorder = recorder;
     g_known.clear();
     g_knownKey = {};
@@ -143,7 +156,7 @@ void beforeWrite(const Command &cmd)
     if (!detectorConnected(cmd))
         return;
     History::ConfigSnapshot snapshot;
-    snapshot.detector = keyOf(cmd);
+    snapshot.detector = connectedKey(cmd);
     snapshot.at = QDateTime::currentDateTimeUtc();
     snapshot.reason = History::SnapshotReason::BeforeWrite;
     // A detector whose configuration the program never had (connected
@@ -159,7 +172,7 @@ void written(const Command &cmd)
     if (!detectorConnected(cmd))
         return;
     g_known = ConfigFile::content(cmd);
-    g_knownKey = keyOf(cmd);
+    g_knownKey = connectedKey(cmd);
 }
 
 void calibration(const Command &cmd, const QVector<Calib::Record> &records, const QString &cylinderUid,
@@ -171,7 +184,7 @@ void calibration(const Command &cmd, const QVector<Calib::Record> &records, cons
     events.reserve(records.size());
     for (const Calib::Record &r : records) {
         History::ChannelEvent e;
-        e.detector = keyOf(r.serial, r.model);
+        e.detector = g_knownKey.serial.isEmpty() ? keyOf(r.serial, r.model) : g_knownKey;
         e.channel = r.channel;
         const bool bump = r.procedure == QLatin1String("bump");
         e.kind = bump ? History::EventKind::Bump : History::EventKind::Calibration;
@@ -209,7 +222,7 @@ void archiveSync(const Command &cmd, quint32 first, quint32 added)
     if (!detectorConnected(cmd))
         return;
     History::ArchiveSync s;
-    s.detector = keyOf(cmd);
+    s.detector = connectedKey(cmd);
     s.at = QDateTime::currentDateTimeUtc();
     s.firstRecord = first;
     // An empty synchronisation names the range that ends before `first`.
@@ -219,13 +232,72 @@ void archiveSync(const Command &cmd, quint32 first, quint32 added)
     g_recorder->record(s);
 }
 
+CylinderList *cylinderList()
+{
+    static CylinderList list;
+    return &list;
+}
+
+namespace {
+
+// The read of the register running on its own thread (null: none).
+QThread *g_cylinderRead = nullptr;
+
+bool sameCylinders(const QVector<History::CylinderRow> &a, const QVector<History::CylinderRow> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].uid != b[i].uid || a[i].gas != b[i].gas || a[i].concentration != b[i].concentration
+            || a[i].unit != b[i].unit || a[i].lot != b[i].lot || a[i].expiry != b[i].expiry)
+            return false;
+    }
+    return true;
+}
+
+void readCylinders()
+{
+    if (!g_recorder || g_cylinderRead)
+        return;
+    const History::Settings settings = HistorySettings::load().storeInUse();
+    g_cylinderRead = QThread::create([settings] {
+        History::Store store(settings, QStringLiteral("ivra-cylinders"));
+        if (!store.open(typedPassword()))
+            return;
+        const QVector<History::CylinderRow> rows = store.cylinders();
+        // The list belongs to the screen's thread.
+        QMetaObject::invokeMethod(cylinderList(), [rows] {
+            if (sameCylinders(rows, g_cylinders))
+                return;
+            g_cylinders = rows;
+            emit cylinderList()->changed();
+        }, Qt::QueuedConnection);
+    });
+    QThread *thread = g_cylinderRead;
+    QObject::connect(thread, &QThread::finished, cylinderList(), [thread] {
+        if (g_cylinderRead == thread)
+            g_cylinderRead = nullptr;
+        thread->deleteLater();
+    });
+    g_cylinderRead->start();
+}
+
+// A read still running ends before its recorder goes (at most the
+// connect's time-out of an unreachable server).
+void endCylinderRead()
+{
+    if (!g_cylinderRead)
+        return;
+    // The thread object goes with its finished signal's handler.
+    g_cylinderRead->wait();
+    g_cylinderRead = nullptr;
+}
+
+} // namespace
+
 QVector<History::CylinderRow> cylinders()
 {
-    if (!g_recorder || !g_recorder->available())
-        return g_cylinders;
-    History::Store store(HistorySettings::load().storeInUse(), QStringLiteral("ivra-cylinders"));
-    if (store.open(typedPassword()))
-        g_cylinders = store.cylinders();
+    readCylinders();
     return g_cylinders;
 }
 

@@ -9,6 +9,7 @@
 
 #include "history_recorder.h"
 
+#include <QObject>
 #include <QString>
 #include <QVector>
 
@@ -45,9 +46,22 @@ void calibration(const Command &cmd, const QVector<Calib::Record> &records, cons
 // [first, first + added) were appended to its file.
 void archiveSync(const Command &cmd, quint32 first, quint32 added);
 
-// The register's cylinders, read from the history when it is available
-// (else the last list read). Never waits for an unavailable database.
+// The register's cylinders as last read from the history (empty before the
+// first read). Each call also starts a read on a thread of its own, so the
+// screen never waits for the database (a server that went away holds a
+// connect for its time-out); the list's notifier says when it changed.
 QVector<History::CylinderRow> cylinders();
+
+class CylinderList : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    // The register's cylinders read anew differ from the list before.
+    void changed();
+};
+CylinderList *cylinderList();
 
 // A PostgreSQL history whose server wants a password that the libpq
 // password file does not give: the technician types it once a run. It is
